@@ -1,0 +1,40 @@
+# make run   installs what is missing, builds and opens the game window
+# make test  installs what is missing, builds and runs every test
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test test-asan bench clean
+
+all: build
+
+deps:
+	@./tools/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/runshot
+
+test: build test-asan
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The routine and object-model tests again under AddressSanitizer: coroutine frames must never leak
+# or be freed twice.
+test-asan: deps
+	@[ -f $(ASAN_BUILD)/build.ninja ] || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target engine_core_tests
+	RUNSHOT_ASSETS=$(CURDIR)/assets ./$(ASAN_BUILD)/tests/engine_core_tests --gtest_color=no --gtest_brief=1
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target $(shell ls tools/bench/*.cpp 2>/dev/null | xargs -n1 basename 2>/dev/null | sed 's/\.cpp$$//')
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

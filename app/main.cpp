@@ -1,0 +1,56 @@
+// runshot: the game's command line. Windowed by default; --headless runs with no window, no GPU
+// and no audio device (tests, bots, benchmarks).
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+    engine::AppConfig config;
+    CLI::App cli{"runshot: a runner-shooter arcade game"};
+    std::string size;
+    cli.add_flag("--headless", config.headless, "no window, no GPU and no audio device");
+    cli.add_option("--frames", config.frames, "quit after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--levels", config.levels, "quit after N levels")->check(CLI::PositiveNumber);
+    cli.add_flag("--autoplay", config.autoplay, "a bot plays through the real input and UI paths");
+    cli.add_option("--seed", config.seed, "seed of the random generator");
+    cli.add_option("--fixed-dt", config.fixedDt, "frame time of headless runs, in seconds")->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_option("--data-dir", config.dataDir, "folder of the save file and logs");
+    cli.add_option("--assets", config.assetsDir, "folder of the game's content (assets/)");
+    cli.add_option("--log-file", config.logFile, "log file (default: <data dir>/runshot.log)");
+    cli.add_option("--remote-config", config.remoteConfig, "JSON file standing in for the remote configuration");
+    cli.add_option("--analytics-log", config.analyticsLog, "JSON-lines file for analytics events");
+    cli.add_option("--screenshot", config.screenshot, "write the last frame as PNG");
+    cli.add_option("--size", size, "window size WxH (default 540x960)");
+    cli.add_option("--scene", config.scene, "open this scene alone (engine checks, content previews)");
+    cli.add_option("--level", config.level, "open this level scene beside the first scene and the UI");
+    cli.add_flag("--trace-events", config.traceEvents, "print every event-bus raise");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192) {
+            std::fprintf(stderr, "--size: expected WxH such as 540x960, got \"%s\"\n", size.c_str());
+            return 2;
+        }
+        config.width = w;
+        config.height = h;
+    }
+    if (!config.level.empty()) config.extraScenes = {"UIScene", config.level};
+
+    try {
+        engine::Application app(config);
+        return app.Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "runshot: %s\n", e.what());
+        return 3;
+    }
+}

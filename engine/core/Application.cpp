@@ -1,0 +1,109 @@
+#include "engine/core/Application.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+Application* g_App = nullptr;
+std::atomic<bool> g_QuitRequested{false};
+int g_ExitCode = 0;
+
+std::vector<EngineModule>& Modules() {
+    static std::vector<EngineModule> modules;
+    return modules;
+}
+
+void OnSignal(int) { g_QuitRequested = true; }
+}  // namespace
+
+void RegisterEngineModule(const EngineModule& module) { Modules().push_back(module); }
+const std::vector<EngineModule>& GetEngineModules() { return Modules(); }
+
+Application::Application(AppConfig config) : m_Config(std::move(config)) {
+    g_App = this;
+    g_QuitRequested = false;
+    g_ExitCode = 0;
+}
+
+Application::~Application() {
+    m_World.reset();
+    if (g_App == this) g_App = nullptr;
+}
+
+Application* Application::Get() { return g_App; }
+
+const AppConfig& Application::Config() {
+    static const AppConfig defaults = [] {
+        AppConfig c;
+        c.headless = true;
+        return c;
+    }();
+    return g_App ? g_App->m_Config : defaults;
+}
+
+void Application::Quit(int exitCode) {
+    if (exitCode != 0) g_ExitCode = exitCode;
+    g_QuitRequested = true;
+}
+
+bool Application::IsQuitRequested() { return g_QuitRequested; }
+
+bool Application::IsHeadless() { return !g_App || g_App->m_Config.headless; }
+
+int Application::Run() {
+    if (!m_Config.assetsDir.empty()) Files::SetAssetsPath(m_Config.assetsDir);
+    if (!m_Config.dataDir.empty()) Files::SetPersistentDataPath(m_Config.dataDir);
+    const std::string logFile = m_Config.logFile.empty() ? Files::PersistentDataPath() + "/runshot.log" : m_Config.logFile;
+    if (!Log::OpenFile(logFile)) Log::Warning("cannot open the log file " + logFile);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    WorldOptions options;
+    options.seed = m_Config.seed;
+    m_World = std::make_unique<World>(options);
+    World& world = *m_World;
+    for (const EngineModule& m : GetEngineModules())
+        if (m.onWorldCreated) m.onWorldCreated(world, m_Config);
+
+    const std::string start = m_Config.scene.empty() ? world.GetProjectSettings().m_StartScene : m_Config.scene;
+    if (start.empty()) {
+        Log::Error("no scene to start with: give --scene NAME or set m_StartScene in ProjectSettings");
+        return 2;
+    }
+    std::string error;
+    if (!world.GetScenes().LoadNow(start, LoadSceneMode::Single, &error)) return 2;
+    for (const std::string& extra : m_Config.extraScenes)
+        if (!world.GetScenes().LoadNow(extra, LoadSceneMode::Additive, &error)) return 2;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool first = true;
+    while (!g_QuitRequested) {
+        float dt = m_Config.fixedDt;
+        if (!m_Config.headless) {
+            const auto now = Clock::now();
+            if (!first) dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        first = false;
+        world.RunFrame(dt);
+        if (m_Config.frames > 0 && static_cast<long>(world.GetTime().frameCount) >= m_Config.frames) g_QuitRequested = true;
+    }
+    world.BroadcastQuit();
+    const int code = g_ExitCode;
+    m_World.reset();
+    Log::OpenFile("");
+    return code;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+/// What the command line asked for.
+struct AppConfig {
+    bool headless = false;
+    long frames = -1;        // quit after this many frames (-1: run until asked to quit)
+    int levels = -1;         // quit after this many levels (read by the game)
+    bool autoplay = false;   // a bot plays through the real input and UI paths (read by the game)
+    std::uint64_t seed = 1;
+    float fixedDt = 1.f / 60.f;  // frame time of headless runs; windowed runs use the clock
+    std::string dataDir;
+    std::string assetsDir;
+    std::string logFile;     // default: <data dir>/runshot.log
+    std::string remoteConfig;
+    std::string analyticsLog;
+    std::string screenshot;
+    int width = 540, height = 960;
+    std::string scene;       // open this scene alone instead of the start scene
+    std::string level;       // a level scene to open beside the start scene (the debug-scene path)
+    std::vector<std::string> extraScenes;  // opened additively after the start scene, in order
+    bool traceEvents = false;
+};
+
+/// An engine module's part in making a world (adding systems the configuration asks for).
+struct EngineModule {
+    const char* name = "";
+    void (*onWorldCreated)(World& world, const AppConfig& config) = nullptr;
+};
+
+void RegisterEngineModule(const EngineModule& module);
+const std::vector<EngineModule>& GetEngineModules();
+
+struct EngineModuleRegistrar {
+    explicit EngineModuleRegistrar(const EngineModule& m) { RegisterEngineModule(m); }
+};
+
+/// The program: creates the world, opens the first scene and runs frames until asked to quit.
+class Application {
+public:
+    explicit Application(AppConfig config);
+    ~Application();
+
+    /// Returns the process exit code: 0 on a clean run, non-zero with a message on broken content.
+    int Run();
+
+    static Application* Get();
+    /// The running application's configuration (defaults when there is none, as in tests).
+    static const AppConfig& Config();
+    /// Ends the run after the current frame.
+    static void Quit(int exitCode = 0);
+    static bool IsQuitRequested();
+    /// True when there is no window and no audio device (tests, bots, benchmarks).
+    static bool IsHeadless();
+
+    World* GetWorld() { return m_World.get(); }
+
+private:
+    AppConfig m_Config;
+    std::unique_ptr<World> m_World;
+};
+
+}  // namespace engine
+
+#define RS_ENGINE_MODULE(Name, OnWorldCreated)                                                     \
+    static const ::engine::EngineModuleRegistrar RS_CONCAT(rs_module_, __LINE__){::engine::EngineModule{Name, OnWorldCreated}};

@@ -1,0 +1,107 @@
+#include "engine/core/ClassInfo.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Color.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+struct Registry {
+    std::unordered_map<std::string_view, const ClassInfo*> byName;
+    std::vector<const ClassInfo*> all;
+};
+Registry& GetRegistry() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+const ClassInfo& Reflected::StaticClass() {
+    static const ClassInfo info = [] {
+        ClassInfo c;
+        c.name = "Reflected";
+        c.kind = ClassKind::PolymorphicRecord;
+        c.fromRoot = [](Reflected* r) -> void* { return r; };
+        c.toRoot = [](void* self) -> Reflected* { return static_cast<Reflected*>(self); };
+        return c;
+    }();
+    return info;
+}
+
+void ClassInfo::Register(const ClassInfo& info) {
+    auto& r = GetRegistry();
+    auto [it, inserted] = r.byName.emplace(info.name, &info);
+    if (!inserted && it->second != &info) {
+        Log::Error("two classes are registered under the type name \"" + std::string(info.name) + "\"");
+        return;
+    }
+    if (inserted) r.all.push_back(&info);
+}
+
+const ClassInfo* ClassInfo::Find(std::string_view typeName) {
+    auto& r = GetRegistry();
+    auto it = r.byName.find(typeName);
+    return it == r.byName.end() ? nullptr : it->second;
+}
+
+const std::vector<const ClassInfo*>& ClassInfo::All() { return GetRegistry().all; }
+
+const FieldInfo* ClassInfo::FindField(std::string_view fieldName, void* self, void** fieldOwner) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == fieldName) {
+            if (fieldOwner) *fieldOwner = self;
+            return &f;
+        }
+    return base ? base->FindField(fieldName, upcast(self), fieldOwner) : nullptr;
+}
+
+const std::string* EnumInfo::NameOf(std::int64_t value) const {
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] == value) return &names[i];
+    return nullptr;
+}
+
+bool EnumInfo::ValueOf(std::string_view n, std::int64_t& out) const {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == n) {
+            out = values[i];
+            return true;
+        }
+    return false;
+}
+
+namespace detail {
+
+EnumInfo MakeEnumInfo(std::string_view enumName, std::string_view joined, std::vector<std::int64_t> values) {
+    EnumInfo info;
+    info.name = enumName;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t comma = joined.find(',', start);
+        if (comma == std::string_view::npos) comma = joined.size();
+        std::string_view part = joined.substr(start, comma - start);
+        while (!part.empty() && (part.front() == ' ' || part.front() == '\n' || part.front() == '\t')) part.remove_prefix(1);
+        while (!part.empty() && (part.back() == ' ' || part.back() == '\n' || part.back() == '\t')) part.remove_suffix(1);
+        if (!part.empty()) info.names.emplace_back(part);
+        start = comma + 1;
+    }
+    info.values = std::move(values);
+    if (info.names.size() != info.values.size()) info.names.resize(info.values.size());
+    return info;
+}
+
+const TypeInfo* PrimitiveType(TypeKind kind, std::string_view name) {
+    static std::unordered_map<int, TypeInfo> types;
+    auto [it, inserted] = types.try_emplace(static_cast<int>(kind));
+    if (inserted) {
+        it->second.kind = kind;
+        it->second.name = name;
+    }
+    return &it->second;
+}
+
+}  // namespace detail
+}  // namespace engine

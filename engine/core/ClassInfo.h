@@ -1,0 +1,250 @@
+#pragma once
+// Reflection: one description per class, used to create instances by type name, to test types
+// without RTTI, and (through serialize/) to read and write the class's fields as JSON.
+//
+// A reflected class declares itself with RS_CLASS (objects and polymorphic records) or
+// RS_RECORD (plain value records), and lists its serialized fields once, in a .cpp file:
+//
+//     RS_REGISTER(Runner, "Runner") {
+//         b.Field<&Runner::m_RunnerState>("m_RunnerState");
+//         b.Field<&Runner::m_SplineController>("m_SplineController");
+//     }
+//
+// Fields are read and written in the order they are listed; base-class fields come first.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class Object;
+class Behaviour;
+class ClassInfo;
+struct TypeInfo;
+class ReadContext;
+class WriteContext;
+using Json = nlohmann::ordered_json;
+
+/// Root of polymorphic reflected classes (objects and owned polymorphic records).
+class Reflected {
+public:
+    static const ClassInfo& StaticClass();
+    virtual ~Reflected() = default;
+    virtual const ClassInfo& GetClass() const = 0;
+};
+
+struct FieldInfo {
+    std::string_view name;
+    const TypeInfo* type = nullptr;
+    void* (*access)(void* self) = nullptr;  // self points at the declaring class
+    const void* Get(const void* self) const { return access(const_cast<void*>(self)); }
+    void* Get(void* self) const { return access(self); }
+};
+
+enum class ClassKind { Record, PolymorphicRecord, Object };
+
+/// Hooks a behaviour class overrides; the world only calls what a class overrides.
+enum HookBits : std::uint32_t {
+    kHookUpdate = 1u << 0,
+    kHookFixedUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+};
+
+class ClassInfo {
+public:
+    std::string_view name;
+    ClassKind kind = ClassKind::Record;
+    const ClassInfo* base = nullptr;
+    std::vector<FieldInfo> fields;  // this class's own fields, in declaration order
+    std::uint32_t hookMask = 0;
+
+    void* (*construct)() = nullptr;             // new instance as a pointer to this class, or null when abstract
+    void (*destroy)(void*) = nullptr;
+    void* (*upcast)(void* self) = nullptr;       // this class -> base class
+    void* (*fromRoot)(Reflected* root) = nullptr; // root (Object / Reflected) -> this class
+    Reflected* (*toRoot)(void* self) = nullptr;
+
+    bool IsA(const ClassInfo& other) const {
+        for (const ClassInfo* c = this; c; c = c->base)
+            if (c == &other) return true;
+        return false;
+    }
+    bool IsAbstract() const { return construct == nullptr; }
+
+    /// Every field, base classes first, with `self` (a pointer to this class) adjusted for each.
+    template <class Fn>
+    void ForEachField(void* self, Fn&& fn) const {
+        if (base) base->ForEachField(upcast(self), fn);
+        for (const FieldInfo& f : fields) fn(f, f.Get(self));
+    }
+    const FieldInfo* FindField(std::string_view fieldName, void* self, void** fieldOwner) const;
+
+    /// Registered class by its type name, or null.
+    static const ClassInfo* Find(std::string_view typeName);
+    static void Register(const ClassInfo& info);
+    static const std::vector<const ClassInfo*>& All();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Value types of fields.
+
+enum class TypeKind : std::uint8_t {
+    Bool, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, Float, Double, String,
+    Enum, Vec2, Vec3, Vec4, Quat, Color, LayerMask,
+    Ref,      // Ref<T> to an object, component or data asset
+    List,     // std::vector<T>
+    Record,   // a nested value record
+    Owned,    // std::unique_ptr<T> of a polymorphic record, written with its "type"
+    Custom,   // its own read/write functions (curves, gradients, template references)
+};
+
+struct EnumInfo {
+    std::string_view name;
+    std::vector<std::string> names;
+    std::vector<std::int64_t> values;
+    const std::string* NameOf(std::int64_t value) const;
+    bool ValueOf(std::string_view name, std::int64_t& out) const;
+};
+
+struct TypeInfo {
+    TypeKind kind{};
+    std::string_view name;
+    // Enum
+    const EnumInfo* enumInfo = nullptr;
+    std::int64_t (*enumGet)(const void*) = nullptr;
+    void (*enumSet)(void*, std::int64_t) = nullptr;
+    // Ref
+    const ClassInfo* (*refClass)() = nullptr;
+    Object* (*refGet)(const void*) = nullptr;
+    void (*refSet)(void*, Object*) = nullptr;
+    // List
+    const TypeInfo* (*element)() = nullptr;
+    std::size_t (*listSize)(const void*) = nullptr;
+    void (*listResize)(void*, std::size_t) = nullptr;
+    void* (*listAt)(void*, std::size_t) = nullptr;
+    // Record
+    const ClassInfo* (*recordClass)() = nullptr;
+    // Owned polymorphic record
+    const ClassInfo* (*ownedBase)() = nullptr;
+    Reflected* (*ownedGet)(const void*) = nullptr;
+    void (*ownedSet)(void*, Reflected*) = nullptr;  // takes ownership; null clears
+    // Custom
+    void (*customRead)(void* value, const Json& json, ReadContext& ctx) = nullptr;
+    void (*customWrite)(const void* value, Json& out, WriteContext& ctx) = nullptr;
+};
+
+/// Bit mask of physics / render layers (0..31). Written as a list of layer names.
+struct LayerMask {
+    std::uint32_t value = 0;
+    constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+    friend constexpr bool operator==(LayerMask, LayerMask) = default;
+    static constexpr LayerMask Everything() { return {0xFFFFFFFFu}; }
+};
+
+template <class T>
+struct TypeOf;  // specialised per field type: static const TypeInfo* Get();
+
+template <class E>
+struct EnumTraits;  // specialised by RS_ENUM
+
+namespace detail {
+EnumInfo MakeEnumInfo(std::string_view enumName, std::string_view joinedNames, std::vector<std::int64_t> values);
+const TypeInfo* PrimitiveType(TypeKind kind, std::string_view name);
+
+template <class T>
+struct MemberType;
+template <class C, class T>
+struct MemberType<T C::*> {
+    using type = T;
+    using owner = C;
+};
+}  // namespace detail
+
+template <class T>
+const TypeInfo* TypeOfField() { return TypeOf<std::remove_cv_t<T>>::Get(); }
+
+template <class C>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : m_Info(info) {}
+    /// Declares a serialized field, by pointer to member, with its name in content files.
+    template <auto Member>
+    ClassBuilder& Field(std::string_view name) {
+        using FieldT = typename detail::MemberType<decltype(Member)>::type;
+        m_Info.fields.push_back(FieldInfo{name, TypeOfField<FieldT>(), &Access<Member>});
+        return *this;
+    }
+
+private:
+    template <auto Member>
+    static void* Access(void* self) { return &(static_cast<C*>(self)->*Member); }
+    ClassInfo& m_Info;
+};
+
+}  // namespace engine
+
+#define RS_CONCAT_INNER(a, b) a##b
+#define RS_CONCAT(a, b) RS_CONCAT_INNER(a, b)
+
+/// Declares an object or polymorphic-record class in its body. Base must also be reflected.
+#define RS_CLASS(Type, BaseType)                                                                   \
+public:                                                                                            \
+    using Super = BaseType;                                                                        \
+    using ThisClass = Type;                                                                        \
+    static const ::engine::ClassInfo& StaticClass();                                               \
+    const ::engine::ClassInfo& GetClass() const override { return StaticClass(); }                 \
+    static void DescribeFields(::engine::ClassBuilder<Type>& b);                                   \
+    template <class Self = Type>                                                                   \
+    static std::uint32_t RsHookMask() {                                                            \
+        using BehaviourUpdate = void (::engine::Behaviour::*)();                                   \
+        std::uint32_t mask = 0;                                                                    \
+        if constexpr (requires { &Self::Update; })                                                 \
+            if (!std::is_same_v<decltype(&Self::Update), BehaviourUpdate>) mask |= ::engine::kHookUpdate; \
+        if constexpr (requires { &Self::FixedUpdate; })                                            \
+            if (!std::is_same_v<decltype(&Self::FixedUpdate), BehaviourUpdate>) mask |= ::engine::kHookFixedUpdate; \
+        if constexpr (requires { &Self::LateUpdate; })                                             \
+            if (!std::is_same_v<decltype(&Self::LateUpdate), BehaviourUpdate>) mask |= ::engine::kHookLateUpdate; \
+        return mask;                                                                               \
+    }                                                                                              \
+                                                                                                   \
+private:
+
+/// Declares a plain value record (no virtual functions needed).
+#define RS_RECORD(Type)                                                                            \
+public:                                                                                            \
+    using Super = void;                                                                            \
+    using ThisClass = Type;                                                                        \
+    static const ::engine::ClassInfo& StaticClass();                                               \
+    static void DescribeFields(::engine::ClassBuilder<Type>& b);                                   \
+                                                                                                   \
+private:
+
+/// Declares a plain value record that extends another record.
+#define RS_RECORD_DERIVED(Type, BaseType)                                                          \
+public:                                                                                            \
+    using Super = BaseType;                                                                        \
+    using ThisClass = Type;                                                                        \
+    static const ::engine::ClassInfo& StaticClass();                                               \
+    static void DescribeFields(::engine::ClassBuilder<Type>& b);                                   \
+                                                                                                   \
+private:
+
+/// Registers the names of an enumeration's members: RS_ENUM(GateType, Damage, FireRate, ...).
+/// Use at global scope, after the enum's definition, in its header.
+#define RS_ENUM(E, ...)                                                                            \
+    template <>                                                                                    \
+    struct engine::EnumTraits<E> {                                                                 \
+        static const ::engine::EnumInfo& Info() {                                                  \
+            static const ::engine::EnumInfo info = ::engine::detail::MakeEnumInfo(#E, #__VA_ARGS__, \
+                [] { using enum E; std::vector<std::int64_t> v; for (auto e : {__VA_ARGS__})          \
+                     v.push_back(static_cast<std::int64_t>(e)); return v; }());                    \
+            return info;                                                                           \
+        }                                                                                          \
+    };

@@ -1,0 +1,117 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+namespace {
+struct LogState {
+    std::mutex mutex;  // the log is the one engine service a worker thread may touch
+    std::FILE* file = nullptr;
+    LogKind consoleLevel = LogKind::Info;
+    bool console = true;
+    std::vector<std::pair<Log::ListenerId, Log::Listener>> listeners;
+    Log::ListenerId nextId = 1;
+    std::uint64_t errors = 0, warnings = 0;
+    bool dispatching = false;
+};
+LogState& State() {
+    static LogState s;
+    return s;
+}
+const char* Prefix(LogKind k) {
+    switch (k) {
+        case LogKind::Info: return "";
+        case LogKind::Warning: return "warning: ";
+        case LogKind::Error: return "error: ";
+        case LogKind::Exception: return "exception: ";
+    }
+    return "";
+}
+}  // namespace
+
+std::string_view LogKindName(LogKind kind) {
+    switch (kind) {
+        case LogKind::Info: return "info";
+        case LogKind::Warning: return "warning";
+        case LogKind::Error: return "error";
+        case LogKind::Exception: return "exception";
+    }
+    return "info";
+}
+
+void Log::Info(std::string_view m) { Write(LogKind::Info, m); }
+void Log::Warning(std::string_view m) { Write(LogKind::Warning, m); }
+void Log::Error(std::string_view m) { Write(LogKind::Error, m); }
+void Log::Exception(std::string_view m, std::string_view trace) { Write(LogKind::Exception, m, trace); }
+
+void Log::Write(LogKind kind, std::string_view message, std::string_view stackTrace) {
+    auto& s = State();
+    std::vector<std::pair<ListenerId, Listener>> listeners;
+    {
+        std::lock_guard lock(s.mutex);
+        if (kind == LogKind::Warning) ++s.warnings;
+        if (kind == LogKind::Error || kind == LogKind::Exception) ++s.errors;
+        if (s.console && kind >= s.consoleLevel) {
+            std::fprintf(stderr, "%s%.*s\n", Prefix(kind), static_cast<int>(message.size()), message.data());
+            if (!stackTrace.empty())
+                std::fprintf(stderr, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
+        }
+        if (s.file) {
+            std::fprintf(s.file, "%s%.*s\n", Prefix(kind), static_cast<int>(message.size()), message.data());
+            if (!stackTrace.empty())
+                std::fprintf(s.file, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
+            std::fflush(s.file);
+        }
+        if (s.dispatching) return;  // a listener that logs does not recurse into the listeners
+        listeners = s.listeners;
+        s.dispatching = true;
+    }
+    const std::string msg(message), trace(stackTrace);
+    for (auto& [id, fn] : listeners) fn(msg, trace, kind);
+    std::lock_guard lock(s.mutex);
+    s.dispatching = false;
+}
+
+Log::ListenerId Log::AddListener(Listener listener) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    const ListenerId id = s.nextId++;
+    s.listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Log::RemoveListener(ListenerId id) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.listeners, [id](auto& p) { return p.first == id; });
+}
+
+bool Log::OpenFile(const std::string& path) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    if (path.empty()) return true;
+    s.file = std::fopen(path.c_str(), "w");
+    return s.file != nullptr;
+}
+
+void Log::SetConsoleLevel(LogKind minimum) {
+    std::lock_guard lock(State().mutex);
+    State().consoleLevel = minimum;
+}
+void Log::SetConsoleEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().console = enabled;
+}
+std::uint64_t Log::ErrorCount() { return State().errors; }
+std::uint64_t Log::WarningCount() { return State().warnings; }
+void Log::ResetCounts() {
+    std::lock_guard lock(State().mutex);
+    State().errors = State().warnings = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/core/ProjectSettings.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+#include "engine/core/World.h"
+#include "engine/serialize/Json.h"
+
+namespace engine {
+
+RS_REGISTER(LayerPair, "LayerPair") {
+    b.Field<&LayerPair::m_A>("m_A");
+    b.Field<&LayerPair::m_B>("m_B");
+}
+
+RS_REGISTER(ProjectSettings, "ProjectSettings") {
+    b.Field<&ProjectSettings::m_Tags>("m_Tags");
+    b.Field<&ProjectSettings::m_Layers>("m_Layers");
+    b.Field<&ProjectSettings::m_StartScene>("m_StartScene");
+    b.Field<&ProjectSettings::m_IgnoredCollisions>("m_IgnoredCollisions");
+}
+
+std::unique_ptr<ProjectSettings> ProjectSettings::Load() {
+    auto settings = std::make_unique<ProjectSettings>();
+    settings->SetName("ProjectSettings");
+    const std::string path = Files::AssetsPath() + "/data/ProjectSettings.asset.json";
+    if (auto text = Files::ReadAllText(path)) {
+        ContentReport report;
+        ReadContext ctx(report, path);
+        Json json;
+        if (ParseJson(*text, json, ctx)) {
+            if (json.is_object()) ReadFields(ProjectSettings::StaticClass(), settings.get(), json, ctx, {"type"});
+            else ctx.Error("", "expected a JSON object");
+        }
+        report.LogAll();
+    }
+    settings->OnLoaded();
+    return settings;
+}
+
+void ProjectSettings::OnLoaded() {
+    if (m_Layers.empty()) m_Layers.push_back("Default");
+    if (m_Layers.size() > 32) {
+        Log::Error("ProjectSettings: at most 32 layers; the rest are ignored");
+        m_Layers.resize(32);
+    }
+    m_Layers[0] = "Default";
+    for (auto& row : m_CollisionRows) row = 0xFFFFFFFFu;
+    for (const LayerPair& p : m_IgnoredCollisions) {
+        const int a = NameToLayer(p.m_A), b = NameToLayer(p.m_B);
+        if (a < 0 || b < 0) {
+            Log::Error("ProjectSettings: unknown layer in m_IgnoredCollisions: " + (a < 0 ? p.m_A : p.m_B));
+            continue;
+        }
+        m_CollisionRows[a] &= ~(1u << b);
+        m_CollisionRows[b] &= ~(1u << a);
+    }
+}
+
+int ProjectSettings::NameToLayer(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (size_t i = 0; i < m_Layers.size(); ++i)
+        if (m_Layers[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view ProjectSettings::LayerToName(int layer) const {
+    return layer >= 0 && static_cast<size_t>(layer) < m_Layers.size() ? std::string_view(m_Layers[static_cast<size_t>(layer)]) : std::string_view();
+}
+
+bool ProjectSettings::HasTag(std::string_view tag) const {
+    if (tag == "Untagged") return true;
+    for (auto& t : m_Tags)
+        if (t == tag) return true;
+    return false;
+}
+
+bool ProjectSettings::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (m_CollisionRows[a] >> b) & 1u;
+}
+
+int Layers::NameToLayer(std::string_view name) { return World::Current().GetProjectSettings().NameToLayer(name); }
+std::string_view Layers::LayerToName(int layer) { return World::Current().GetProjectSettings().LayerToName(layer); }
+LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
+    LayerMask mask;
+    for (std::string_view n : names) {
+        const int layer = NameToLayer(n);
+        if (layer < 0) Log::Error("unknown layer \"" + std::string(n) + "\"");
+        else mask.value |= 1u << layer;
+    }
+    return mask;
+}
+
+}  // namespace engine

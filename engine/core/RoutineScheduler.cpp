@@ -1,0 +1,229 @@
+#include "engine/core/RoutineScheduler.h"
+
+#include <exception>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+// --- coroutine plumbing -----------------------------------------------------------------------
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    auto& p = h.promise();
+    if (p.task && p.task->failed) return std::noop_coroutine();  // an exception ends the whole chain
+    if (p.continuation) return p.continuation;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    std::string what = "unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::string where;
+    if (task && task->host) where = "in a routine of " + std::string(task->host->GetClass().name) + " on " + task->host->DebugPath();
+    Log::Exception(what, where);
+    if (task) task->failed = true;
+}
+
+std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
+    auto& childPromise = child.GetHandle().promise();
+    childPromise.task = parent.promise().task;
+    childPromise.continuation = parent;
+    if (childPromise.task) childPromise.task->leaf = child.GetHandle();
+    return child.GetHandle();
+}
+
+void Wait::Awaiter::await_suspend(Routine::Handle h) noexcept {
+    RoutineTask* task = h.promise().task;
+    if (!task) {
+        Log::Error("a routine waited without being started through StartRoutine; it will never resume");
+        return;
+    }
+    task->leaf = h;
+    task->wait = kind;
+    TimeState& t = World::Current().GetTime();
+    task->waitFrame = t.frameCount;
+    if (kind == WaitKind::Seconds) task->until = t.time + seconds;
+    if (kind == WaitKind::SecondsRealtime) task->until = t.unscaledTime + seconds;
+}
+
+bool RoutineHandle::IsRunning() const { return m_Id != 0 && World::HasCurrent() && World::Current().GetRoutines().IsRunning(m_Id); }
+
+bool RoutineHandle::Awaiter::await_ready() const noexcept { return !RoutineHandle(target).IsRunning(); }
+
+void RoutineHandle::Awaiter::await_suspend(Routine::Handle h) noexcept {
+    RoutineTask* task = h.promise().task;
+    if (!task) return;
+    task->leaf = h;
+    task->wait = WaitKind::Routine;
+    task->waitTarget = target;
+}
+
+// --- scheduler ----------------------------------------------------------------------------------
+
+RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
+    if (!routine.IsValid() || routine.IsDone()) return {};
+    if (!host.GetGameObject().IsActiveInHierarchy()) {
+        Log::Error("routine could not start because " + host.DebugPath() + " is inactive");
+        return {};
+    }
+    const std::uint64_t id = m_NextId++;
+    auto owned = std::make_unique<RoutineTask>();
+    RoutineTask& task = *owned;
+    task.id = id;
+    task.root = std::move(routine);
+    task.leaf = task.root.GetHandle();
+    task.root.GetHandle().promise().task = &task;
+    task.host = &host;
+    task.hostPtr = &host;
+    ++host.m_RoutineCount;
+    m_Tasks.emplace(id, std::move(owned));
+    Resume(task);  // synchronously up to the first wait
+    return RoutineHandle(id);
+}
+
+void RoutineScheduler::Resume(RoutineTask& task) {
+    task.running = true;
+    task.wait = WaitKind::None;
+    std::coroutine_handle<> leaf = task.leaf;
+    leaf.resume();
+    task.running = false;
+    if (task.stopped || task.failed || task.root.IsDone()) {
+        Finish(task.id);
+        return;
+    }
+    Park(task);
+}
+
+void RoutineScheduler::Park(RoutineTask& task) {
+    switch (task.wait) {
+        case WaitKind::NextFrame:
+        case WaitKind::Seconds:
+        case WaitKind::SecondsRealtime: m_FrameQueue.push_back(task.id); break;
+        case WaitKind::EndOfFrame: m_EndQueue.push_back(task.id); break;
+        case WaitKind::FixedStep: m_FixedQueue.push_back(task.id); break;
+        case WaitKind::Routine:
+            if (RoutineTask* target = Find(task.waitTarget)) target->waiters.push_back(task.id);
+            else m_Ready.push_back(task.id);
+            DrainReady();
+            break;
+        case WaitKind::None:
+            // Suspended on something that is not an engine wait: nothing will resume it.
+            Log::Error("a routine suspended on an unknown awaitable and was stopped");
+            Finish(task.id);
+            break;
+    }
+}
+
+void RoutineScheduler::Finish(std::uint64_t id) {
+    auto it = m_Tasks.find(id);
+    if (it == m_Tasks.end()) return;
+    std::unique_ptr<RoutineTask> task = std::move(it->second);
+    m_Tasks.erase(it);
+    if (Behaviour* host = task->host.Get()) --host->m_RoutineCount;
+    std::vector<std::uint64_t> waiters = std::move(task->waiters);
+    task->root.Reset();  // frees the coroutine frames of the whole nesting chain
+    task.reset();
+    for (std::uint64_t w : waiters) {
+        RoutineTask* waiter = Find(w);
+        if (waiter && waiter->wait == WaitKind::Routine && waiter->waitTarget == id) m_Ready.push_back(w);
+    }
+    DrainReady();
+}
+
+void RoutineScheduler::DrainReady() {
+    if (m_Draining) return;
+    m_Draining = true;
+    while (!m_Ready.empty()) {
+        const std::uint64_t id = m_Ready.front();
+        m_Ready.erase(m_Ready.begin());
+        if (RoutineTask* t = Find(id); t && !t->running) Resume(*t);
+    }
+    m_Draining = false;
+}
+
+void RoutineScheduler::Stop(std::uint64_t id) {
+    RoutineTask* task = Find(id);
+    if (!task) return;
+    if (task->running) {
+        task->stopped = true;  // ends when it next suspends; its frame is on the stack right now
+        return;
+    }
+    Finish(id);
+}
+
+void RoutineScheduler::StopAllFor(const Behaviour& host) {
+    std::vector<std::uint64_t> ids;
+    for (auto& [id, task] : m_Tasks)
+        if (task->hostPtr == &host) ids.push_back(id);
+    for (std::uint64_t id : ids) Stop(id);
+}
+
+void RoutineScheduler::StopAll() {
+    std::vector<std::uint64_t> ids;
+    for (auto& [id, task] : m_Tasks) ids.push_back(id);
+    for (std::uint64_t id : ids) {
+        RoutineTask* t = Find(id);
+        if (!t) continue;
+        t->waiters.clear();  // nobody resumes during teardown
+        if (t->running) t->stopped = true;
+        else Finish(id);
+    }
+    m_FrameQueue.clear();
+    m_EndQueue.clear();
+    m_FixedQueue.clear();
+    m_Ready.clear();
+}
+
+bool RoutineScheduler::FrameWaitIsOver(const RoutineTask& t) const {
+    const TimeState& time = World::Current().GetTime();
+    if (time.frameCount <= t.waitFrame) return false;
+    constexpr double kEpsilon = 1e-6;  // frame times summed in binary floating point
+    switch (t.wait) {
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Seconds: return time.time + kEpsilon >= t.until;
+        case WaitKind::SecondsRealtime: return time.unscaledTime + kEpsilon >= t.until;
+        default: return false;
+    }
+}
+
+void RoutineScheduler::ResumeFrame() {
+    std::vector<std::uint64_t> snapshot;
+    snapshot.swap(m_FrameQueue);
+    std::vector<std::uint64_t> keep;
+    for (std::uint64_t id : snapshot) {
+        RoutineTask* t = Find(id);
+        if (!t || t->running) continue;
+        const bool frameWait = t->wait == WaitKind::NextFrame || t->wait == WaitKind::Seconds || t->wait == WaitKind::SecondsRealtime;
+        if (!frameWait) continue;
+        if (FrameWaitIsOver(*t)) Resume(*t);
+        else keep.push_back(id);
+    }
+    keep.insert(keep.end(), m_FrameQueue.begin(), m_FrameQueue.end());
+    m_FrameQueue.swap(keep);
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    std::vector<std::uint64_t> snapshot;
+    snapshot.swap(m_EndQueue);
+    for (std::uint64_t id : snapshot)
+        if (RoutineTask* t = Find(id); t && !t->running && t->wait == WaitKind::EndOfFrame) Resume(*t);
+}
+
+void RoutineScheduler::ResumeFixedStep() {
+    std::vector<std::uint64_t> snapshot;
+    snapshot.swap(m_FixedQueue);
+    for (std::uint64_t id : snapshot)
+        if (RoutineTask* t = Find(id); t && !t->running && t->wait == WaitKind::FixedStep) Resume(*t);
+}
+
+}  // namespace engine

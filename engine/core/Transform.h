@@ -1,0 +1,97 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+/// Position, rotation and scale of a scene object, and its place in the hierarchy. Every scene
+/// object has exactly one, created with it. World values are cached and recomputed lazily when
+/// this transform or an ancestor changes.
+class Transform final : public Component {
+    RS_CLASS(Transform, Component)
+public:
+    // World space
+    vec3 GetPosition() const;
+    void SetPosition(const vec3& position);
+    quat GetRotation() const;
+    void SetRotation(const quat& rotation);
+    void SetPositionAndRotation(const vec3& position, const quat& rotation);
+    vec3 GetEulerAngles() const { return QuatToEuler(GetRotation()); }
+    void SetEulerAngles(const vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+    /// World scale, ignoring skew from rotated non-uniform parents.
+    vec3 GetLossyScale() const;
+
+    // Local space (relative to the parent)
+    const vec3& GetLocalPosition() const { return m_LocalPosition; }
+    void SetLocalPosition(const vec3& p);
+    const quat& GetLocalRotation() const { return m_LocalRotation; }
+    void SetLocalRotation(const quat& r);
+    vec3 GetLocalEulerAngles() const { return QuatToEuler(m_LocalRotation); }
+    void SetLocalEulerAngles(const vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+    const vec3& GetLocalScale() const { return m_LocalScale; }
+    void SetLocalScale(const vec3& s);
+
+    vec3 Forward() const;
+    vec3 Right() const;
+    vec3 Up() const;
+    void SetForward(const vec3& forward) { SetRotation(LookRotation(forward, axis::Up)); }
+
+    const mat4& LocalToWorld() const;
+    mat4 WorldToLocal() const;
+    vec3 TransformPoint(const vec3& p) const;
+    vec3 InverseTransformPoint(const vec3& p) const;
+    vec3 TransformDirection(const vec3& d) const;          // rotation only
+    vec3 InverseTransformDirection(const vec3& d) const;
+    vec3 TransformVector(const vec3& v) const;             // rotation and scale
+
+    void Translate(const vec3& delta, Space space = Space::Self);
+    void Rotate(const vec3& eulerDegrees, Space space = Space::Self);
+    void RotateAround(const vec3& point, const vec3& axisWorld, float degrees);
+    void LookAt(const vec3& worldTarget, const vec3& worldUp = axis::Up);
+    void LookAt(const Transform& target, const vec3& worldUp = axis::Up) { LookAt(target.GetPosition(), worldUp); }
+
+    // Hierarchy
+    Transform* GetParent() const { return m_Parent; }
+    /// Re-parents (null = scene root). With worldPositionStays the world pose is kept.
+    /// An object moved under a parent of another scene joins that scene.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t GetChildCount() const { return m_Children.size(); }
+    Transform* GetChild(std::size_t index) const { return index < m_Children.size() ? m_Children[index] : nullptr; }
+    const std::vector<Transform*>& GetChildren() const { return m_Children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    Transform& GetRoot();
+    bool IsChildOf(const Transform& ancestor) const;
+    /// Descendant by a name path relative to this transform ("Arm/Hand"), or null.
+    Transform* Find(std::string_view path) const;
+    /// Counts every change of this transform's world pose; systems use it to sync cheaply.
+    std::uint64_t GetVersion() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    void MarkDirty();
+    void Recompute() const;
+    void ApplyParent(Transform* parent);
+
+    vec3 m_LocalPosition{0};
+    quat m_LocalRotation = kIdentityRotation;
+    vec3 m_LocalScale{1};
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
+
+    mutable mat4 m_LocalToWorld{1};
+    mutable quat m_WorldRotation = kIdentityRotation;
+    mutable vec3 m_LossyScale{1};
+    mutable bool m_Dirty = true;
+    std::uint64_t m_Version = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Transform;
+class Object;
+class Scene;
+class SceneManager;
+class RoutineScheduler;
+class AssetDatabase;
+class TemplateLibrary;
+class ProjectSettings;
+class ClassInfo;
+
+struct WorldOptions {
+    std::uint64_t seed = 1;
+    float fixedDeltaTime = 0.02f;
+};
+
+/// Everything the game reaches statically: time, random, scenes and their objects, routines,
+/// engine systems, data assets, templates and per-world static slots. One world is current at a
+/// time; destroying it resets all of it, so each test and each restart begins clean.
+class World {
+public:
+    explicit World(const WorldOptions& options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    /// One frame, in this order: systems' BeginFrame (input) -> scene operations -> pending Starts
+    /// -> due physics steps (FixedUpdate hooks, systems' FixedStep, fixed-step routines) -> Update
+    /// hooks -> next-frame and timed routines -> LateUpdate hooks -> systems' Render -> end-of-frame
+    /// routines -> pending destructions -> systems' EndFrame.
+    void RunFrame(float unscaledDeltaTime);
+    /// OnApplicationQuit on every active, enabled behaviour.
+    void BroadcastQuit();
+    /// OnLowMemory on every active, enabled behaviour.
+    void BroadcastLowMemory();
+
+    TimeState& GetTime() { return m_Time; }
+    RandomGenerator& GetRandom() { return m_Random; }
+    RoutineScheduler& GetRoutines() { return *m_Routines; }
+    SceneManager& GetScenes() { return *m_Scenes; }
+    AssetDatabase& GetAssets() { return *m_Assets; }
+    TemplateLibrary& GetTemplates() { return *m_Templates; }
+    const ProjectSettings& GetProjectSettings() const { return *m_ProjectSettings; }
+
+    template <class T>
+    T& GetSystem() {
+        if (T* s = FindSystem<T>()) return *s;
+        return AddSystem<T>();
+    }
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        auto sys = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *sys;
+        InsertSystem(std::type_index(typeid(T)), std::move(sys));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        auto it = m_SystemsByType.find(std::type_index(typeid(T)));
+        return it == m_SystemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    /// A per-world slot for what game code would keep in a static variable (shared instances,
+    /// registries). Created on first use, destroyed with the world.
+    template <class T>
+    T& Statics() {
+        auto& slot = m_Statics[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.get());
+    }
+
+    // Objects -------------------------------------------------------------------------------
+    /// A new object in `scene` (the active scene when null). Detached objects belong to no
+    /// hierarchy yet and stay inactive until AttachRoot; loaders build trees that way.
+    GameObject* CreateObject(std::string name, Scene* scene = nullptr, bool attached = true);
+    /// Puts a detached tree at the root of `scene` (or under `parent`) and activates it.
+    void AttachRoot(GameObject& root, Scene* scene, Transform* parent = nullptr);
+    /// Destroys at the end of the frame, or `delaySeconds` of scaled time later.
+    void Destroy(Object* object, float delaySeconds = 0);
+    /// Destroys now: hooks run now and handles read empty at once; memory is reclaimed at the end
+    /// of the frame, so code still on the stack of a destroyed object stays safe.
+    void DestroyNow(Object* object);
+    std::size_t GetObjectCount() const { return m_Objects.size(); }
+
+    /// Components of a class in the loaded scenes, in scene load order then hierarchy order.
+    void FindComponents(const ClassInfo& cls, bool includeInactive, std::vector<Component*>& out) const;
+    Component* FindComponent(const ClassInfo& cls, bool includeInactive = false) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    /// Visits every object of the loaded scenes in hierarchy order.
+    void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
+
+    // Used by the object model ----------------------------------------------------------------
+    void EnableBehaviour(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+    void AwakeComponent(Component& c);
+    void DestroyComponentNow(Component& c);
+
+private:
+    friend class SceneManager;
+    struct HookList {
+        std::vector<Behaviour*> items;
+        bool dirty = false;
+        void Add(Behaviour* b, int slot);
+        void Remove(Behaviour* b, int slot);
+        void Compact(int slot);
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double time;
+    };
+
+    void InsertSystem(std::type_index type, std::unique_ptr<EngineSystem> sys);
+    void RunPendingStarts();
+    void DispatchHook(int slot);
+    void RunFixedStep();
+    void ProcessDestroyQueue();
+    void DestroyObjectNow(GameObject& go);
+    void ReleaseObjectStorage(GameObject& go);
+    void CompactComponents();
+
+    World* m_Previous = nullptr;
+    TimeState m_Time;
+    RandomGenerator m_Random;
+    std::unique_ptr<ProjectSettings> m_ProjectSettings;
+    std::unique_ptr<AssetDatabase> m_Assets;
+    std::unique_ptr<TemplateLibrary> m_Templates;
+    std::unique_ptr<RoutineScheduler> m_Routines;
+    std::unique_ptr<SceneManager> m_Scenes;
+
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<std::unique_ptr<Object>> m_Graveyard;
+    std::vector<Ref<Object>> m_DestroyAtEndOfFrame;
+    std::vector<DelayedDestroy> m_DelayedDestroys;
+    std::vector<Ref<Behaviour>> m_PendingStarts;
+    std::vector<Ref<GameObject>> m_CompactComponents;
+    HookList m_Hooks[3];
+
+    std::vector<std::unique_ptr<EngineSystem>> m_Systems;  // sorted by order
+    std::unordered_map<std::type_index, EngineSystem*> m_SystemsByType;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_Statics;
+    bool m_TearingDown = false;
+};
+
+/// Sets a world current for a scope (tests, tools).
+class WorldScope {
+public:
+    explicit WorldScope(const WorldOptions& options = {}) : m_World(std::make_unique<World>(options)) {}
+    World& operator*() { return *m_World; }
+    World* operator->() { return m_World.get(); }
+
+private:
+    std::unique_ptr<World> m_World;
+};
+
+}  // namespace engine

@@ -1,0 +1,475 @@
+#include "engine/serialize/ContentLoader.h"
+
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Files.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Register.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/serialize/Json.h"
+#include "engine/serialize/TemplateLibrary.h"
+#include "engine/serialize/TemplateRef.h"
+
+namespace engine {
+
+// --- documents --------------------------------------------------------------------------------
+
+std::shared_ptr<const ContentDocument> ContentDocument::ParseFile(const std::string& path, ContentReport& report) {
+    auto text = Files::ReadAllText(path);
+    if (!text) {
+        report.Add({path, "", "", "cannot be read"});
+        return nullptr;
+    }
+    return ParseText(*text, path, report);
+}
+
+std::shared_ptr<const ContentDocument> ContentDocument::ParseText(const std::string& text, const std::string& source, ContentReport& report) {
+    ReadContext ctx(report, source);
+    Json json;
+    if (!ParseJson(text, json, ctx)) return nullptr;
+    return FromJson(std::move(json), source);
+}
+
+std::shared_ptr<const ContentDocument> ContentDocument::FromJson(Json json, const std::string& source) {
+    auto doc = std::make_shared<ContentDocument>();
+    doc->m_Json = std::move(json);
+    doc->m_Source = source;
+    return doc;
+}
+
+// --- building ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> keys) {
+    for (std::string_view k : keys)
+        if (k == key) return true;
+    return false;
+}
+
+class DocumentBuilder {
+public:
+    DocumentBuilder(ContentReport& report, const std::string& source, Scene* scene, int depth)
+        : m_Ctx(report, source), m_World(World::Current()), m_Scene(scene), m_Depth(depth) {
+        m_Ctx.deferRef = [this](const TypeInfo& type, void* field, const Json& ref, const std::string& fieldPath) {
+            m_Pending.push_back({&type, field, ref["ref"].get<std::string>(), m_Ctx.objectPath, m_Ctx.fieldPrefix + fieldPath, m_CurrentOwner});
+        };
+    }
+
+    /// Builds a detached object tree from `j` (under `parent` when given).
+    GameObject* BuildObject(const Json& j, Transform* parent, const std::string& parentPath) {
+        if (!j.is_object()) {
+            m_Ctx.objectPath = parentPath;
+            m_Ctx.Error("", "an object must be a JSON object");
+            return nullptr;
+        }
+        GameObject* go = nullptr;
+        const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
+        const std::string path = parentPath.empty() ? (name.empty() ? std::string("<unnamed>") : name) : parentPath + "/" + name;
+        if (j.contains("template")) {
+            m_Ctx.objectPath = path;
+            if (!j["template"].is_string()) {
+                m_Ctx.Error("template", "expected a template name");
+                return nullptr;
+            }
+            go = BuildTemplateInstance(j["template"].get<std::string>(), parent, parentPath, path);
+            if (!go) return nullptr;
+            ApplyObject(*go, j, true, path);
+        } else {
+            go = m_World.CreateObject(name.empty() ? "GameObject" : name, m_Scene, false);
+            if (parent) go->GetTransform().SetParent(parent, false);
+            ApplyObject(*go, j, false, path);
+        }
+        if (!parent) m_Roots.push_back(go);
+        return go;
+    }
+
+    GameObject* BuildTemplateInstance(const std::string& name, Transform* parent, const std::string& parentPath, const std::string& pathForErrors) {
+        if (m_Depth >= kMaxTemplateDepth) {
+            m_Ctx.objectPath = pathForErrors;
+            m_Ctx.Error("template", "templates nest too deeply (does \"" + name + "\" contain itself?)");
+            return nullptr;
+        }
+        auto doc = m_World.GetTemplates().Get(name);
+        if (!doc) {
+            m_Ctx.objectPath = pathForErrors;
+            m_Ctx.Error("template", "no template named \"" + name + "\" (or it is not valid JSON)");
+            return nullptr;
+        }
+        // The template is built on its own (its ids and paths are its own), then put in place.
+        DocumentBuilder inner(m_Ctx.GetReport(), doc->GetSource(), m_Scene, m_Depth + 1);
+        GameObject* go = inner.BuildObject(doc->GetJson(), nullptr, parentPath);
+        inner.ResolveRefs();
+        if (inner.HasErrors()) m_TemplateErrors = true;
+        if (go && parent) go->GetTransform().SetParent(parent, false);
+        return go;
+    }
+
+    void ResolveRefs() {
+        for (Pending& p : m_Pending) {
+            if (!p.owner) continue;
+            m_Ctx.objectPath = p.objectPath;
+            const ClassInfo& want = *p.type->refClass();
+            std::string error;
+            Object* target = Resolve(p.ref, want, error);
+            if (!target) {
+                const std::string savedPrefix = m_Ctx.fieldPrefix;
+                m_Ctx.fieldPrefix.clear();
+                m_Ctx.Error(p.fieldPath, error);
+                m_Ctx.fieldPrefix = savedPrefix;
+                continue;
+            }
+            p.type->refSet(p.location, target);
+        }
+        m_Pending.clear();
+    }
+
+    bool HasErrors() const { return m_Ctx.HasErrors() || m_TemplateErrors; }
+    const std::vector<GameObject*>& GetRoots() const { return m_Roots; }
+    ReadContext& GetContext() { return m_Ctx; }
+
+private:
+    struct Pending {
+        const TypeInfo* type;
+        void* location;
+        std::string ref;
+        std::string objectPath;
+        std::string fieldPath;
+        Ref<Object> owner;
+    };
+
+    void ApplyObject(GameObject& go, const Json& j, bool overriding, const std::string& path) {
+        m_Ctx.objectPath = path;
+        m_Ctx.fieldPrefix.clear();
+        Transform& t = go.GetTransform();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& v = it.value();
+            if (key == "name") {
+                if (v.is_string()) go.SetName(v.get<std::string>());
+                else m_Ctx.Error("name", "expected a string");
+            } else if (key == "id") {
+                if (v.is_string()) m_Ids[v.get<std::string>()] = &go;
+                else m_Ctx.Error("id", "expected a string");
+            } else if (key == "tag") {
+                if (!v.is_string()) m_Ctx.Error("tag", "expected a string");
+                else if (!m_World.GetProjectSettings().HasTag(v.get<std::string>())) m_Ctx.Error("tag", "unknown tag \"" + v.get<std::string>() + "\"");
+                else go.SetTag(v.get<std::string>());
+            } else if (key == "layer") {
+                if (v.is_string()) {
+                    const int layer = m_World.GetProjectSettings().NameToLayer(v.get<std::string>());
+                    if (layer < 0) m_Ctx.Error("layer", "unknown layer \"" + v.get<std::string>() + "\"");
+                    else go.SetLayer(layer);
+                } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
+                    go.SetLayer(v.get<int>());
+                } else {
+                    m_Ctx.Error("layer", "expected a layer name or a number 0..31");
+                }
+            } else if (key == "active") {
+                if (v.is_boolean()) go.SetActive(v.get<bool>());
+                else m_Ctx.Error("active", "expected true or false");
+            } else if (key == "position") {
+                vec3 p = t.GetLocalPosition();
+                ReadValue(*TypeOfField<vec3>(), &p, v, m_Ctx, "position");
+                t.SetLocalPosition(p);
+            } else if (key == "rotation") {
+                quat r = t.GetLocalRotation();
+                ReadValue(*TypeOfField<quat>(), &r, v, m_Ctx, "rotation");
+                t.SetLocalRotation(r);
+            } else if (key == "scale") {
+                vec3 s = t.GetLocalScale();
+                if (v.is_number()) s = vec3(v.get<float>());
+                else ReadValue(*TypeOfField<vec3>(), &s, v, m_Ctx, "scale");
+                t.SetLocalScale(s);
+            } else if (key == "template") {
+                // handled by BuildObject
+            } else if (key == "components") {
+                if (!v.is_array()) m_Ctx.Error("components", "expected a list");
+            } else if (key == "children") {
+                if (!v.is_array()) m_Ctx.Error("children", "expected a list");
+            } else {
+                m_Ctx.Error(key, "unknown object key (expected name, id, tag, layer, active, position, rotation, scale, template, components, children)");
+            }
+        }
+        if (j.contains("components") && j["components"].is_array()) ApplyComponents(go, j["components"], overriding, path);
+        if (j.contains("children") && j["children"].is_array()) ApplyChildren(go, j["children"], overriding, path);
+    }
+
+    void ApplyComponents(GameObject& go, const Json& list, bool overriding, const std::string& path) {
+        std::unordered_map<const ClassInfo*, int> seen;  // overrides matched per class so far
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& cj = list[i];
+            m_Ctx.objectPath = path;
+            m_Ctx.fieldPrefix.clear();
+            const std::string slot = "components[" + std::to_string(i) + "]";
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                m_Ctx.Error(slot, "a component is an object with a \"type\"");
+                continue;
+            }
+            const std::string typeName = cj["type"].get<std::string>();
+            const ClassInfo* cls = ClassInfo::Find(typeName);
+            if (!cls || !cls->IsA(Component::StaticClass())) {
+                m_Ctx.Error(slot, "unknown component type \"" + typeName + "\"");
+                continue;
+            }
+            Component* comp = nullptr;
+            if (cls == &Transform::StaticClass()) {
+                comp = &go.GetTransform();
+            } else {
+                if (overriding) comp = NthComponentOfClass(go, *cls, seen[cls]++);
+                if (!comp) {
+                    if (cls->IsAbstract()) {
+                        m_Ctx.Error(slot, "component type \"" + typeName + "\" is abstract");
+                        continue;
+                    }
+                    comp = go.AddComponent(*cls);
+                    if (!comp) continue;
+                }
+            }
+            if (cj.contains("id")) {
+                if (cj["id"].is_string()) m_Ids[cj["id"].get<std::string>()] = comp;
+                else m_Ctx.Error(slot + ".id", "expected a string");
+            }
+            if (cj.contains("enabled")) {
+                auto* b = comp->As<Behaviour>();
+                if (!cj["enabled"].is_boolean() || !b) m_Ctx.Error(slot + ".enabled", "expected true or false on a behaviour");
+                else b->SetEnabled(cj["enabled"].get<bool>());
+            }
+            m_CurrentOwner = comp;
+            m_Ctx.fieldPrefix = typeName + ".";
+            ReadFields(comp->GetClass(), comp->GetClass().fromRoot(comp), cj, m_Ctx, {"type", "id", "enabled"});
+            m_Ctx.fieldPrefix.clear();
+            m_CurrentOwner = nullptr;
+        }
+    }
+
+    static Component* NthComponentOfClass(GameObject& go, const ClassInfo& cls, int n) {
+        for (auto& c : go.GetComponents())
+            if (&c->GetClass() == &cls && n-- == 0) return c.get();
+        return nullptr;
+    }
+
+    void ApplyChildren(GameObject& go, const Json& list, bool overriding, const std::string& path) {
+        std::vector<Transform*> unmatched = go.GetTransform().GetChildren();
+        for (const Json& cj : list) {
+            if (overriding && cj.is_object() && !cj.contains("template") && cj.contains("name") && cj["name"].is_string()) {
+                const std::string name = cj["name"].get<std::string>();
+                auto match = std::find_if(unmatched.begin(), unmatched.end(), [&](Transform* t) { return t->GetGameObject().GetName() == name; });
+                if (match != unmatched.end()) {
+                    GameObject& child = (*match)->GetGameObject();
+                    unmatched.erase(match);
+                    ApplyObject(child, cj, true, path + "/" + name);
+                    continue;
+                }
+            }
+            BuildObject(cj, &go.GetTransform(), path);
+        }
+    }
+
+    Object* FindByPath(const std::string& path) const {
+        const std::size_t slash = path.find('/');
+        const std::string first = path.substr(0, slash);
+        for (GameObject* root : m_Roots) {
+            if (root->GetName() != first) continue;
+            if (slash == std::string::npos) return root;
+            if (Transform* t = root->GetTransform().Find(path.substr(slash + 1))) return &t->GetGameObject();
+        }
+        return nullptr;
+    }
+
+    Object* Resolve(const std::string& refText, const ClassInfo& want, std::string& error) const {
+        std::string key = refText, typeName;
+        if (auto colon = key.rfind(':'); colon != std::string::npos) {
+            typeName = key.substr(colon + 1);
+            key = key.substr(0, colon);
+        }
+        Object* target = nullptr;
+        if (auto it = m_Ids.find(key); it != m_Ids.end()) target = it->second.Get();
+        if (!target) target = FindByPath(key);
+        if (!target) {
+            error = "no object or component with id or path \"" + key + "\" in this document";
+            return nullptr;
+        }
+        GameObject* go = target->As<GameObject>();
+        if (!go) go = &static_cast<Component*>(target)->GetGameObject();
+        if (!typeName.empty()) {
+            const ClassInfo* cls = ClassInfo::Find(typeName);
+            Component* c = cls ? go->GetComponent(*cls) : nullptr;
+            if (!c) {
+                error = "\"" + key + "\" has no component of type \"" + typeName + "\"";
+                return nullptr;
+            }
+            target = c;
+        }
+        if (target->IsA(want)) return target;
+        if (GameObject::StaticClass().IsA(want)) return go;
+        if (want.IsA(Component::StaticClass()))
+            if (Component* c = go->GetComponent(want)) return c;
+        error = "\"" + refText + "\" is not (and has no) " + std::string(want.name);
+        return nullptr;
+    }
+
+    ReadContext m_Ctx;
+    World& m_World;
+    Scene* m_Scene;
+    int m_Depth;
+    std::unordered_map<std::string, Ref<Object>> m_Ids;
+    std::vector<Pending> m_Pending;
+    std::vector<GameObject*> m_Roots;
+    Ref<Object> m_CurrentOwner;
+    bool m_TemplateErrors = false;
+};
+
+void DestroyDetached(const std::vector<GameObject*>& roots) {
+    for (GameObject* go : roots)
+        if (go && go->IsAlive()) World::Current().DestroyNow(go);
+}
+
+}  // namespace
+
+bool BuildScene(const ContentDocument& doc, Scene& scene, ContentReport& report) {
+    DocumentBuilder builder(report, doc.GetSource(), &scene, 0);
+    const Json& root = doc.GetJson();
+    ReadContext& ctx = builder.GetContext();
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+        ctx.Error("objects", "a scene is an object with a list \"objects\"");
+    } else {
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (!IsOneOf(it.key(), {"objects", "name"})) ctx.Error(it.key(), "unknown scene key (expected objects, name)");
+        for (const Json& o : root["objects"]) builder.BuildObject(o, nullptr, "");
+        builder.ResolveRefs();
+    }
+    if (builder.HasErrors() || !report.IsClean()) {
+        report.LogAll();
+        DestroyDetached(builder.GetRoots());
+        return false;
+    }
+    World& world = World::Current();
+    const std::vector<GameObject*> roots = builder.GetRoots();
+    for (GameObject* go : roots)
+        if (go->IsAlive()) world.AttachRoot(*go, &scene);
+    return true;
+}
+
+static GameObject* InstantiateImpl(const std::string& name, Transform* parent, const vec3* position, const quat* rotation) {
+    World& world = World::Current();
+    Scene* scene = parent ? parent->GetGameObject().GetScene() : world.GetScenes().GetActive();
+    ContentReport report;
+    DocumentBuilder builder(report, name + ".template.json", scene, 0);
+    GameObject* go = builder.BuildTemplateInstance(name, nullptr, "", name);
+    if (!go || builder.HasErrors() || !report.IsClean()) {
+        report.LogAll();
+        if (go) DestroyDetached({go});
+        return nullptr;
+    }
+    Transform& t = go->GetTransform();
+    if (position) t.SetLocalPosition(*position);
+    if (rotation) t.SetLocalRotation(*rotation);
+    if (parent) {
+        t.SetParent(parent, position != nullptr);
+    } else {
+        world.AttachRoot(*go, scene);
+    }
+    return go->IsAlive() ? go : nullptr;
+}
+
+GameObject* Instantiate(const TemplateRef& templ, Transform* parent) {
+    if (!templ.IsSet()) {
+        Log::Error("cannot instantiate an empty template reference");
+        return nullptr;
+    }
+    return InstantiateImpl(templ.GetName(), parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const TemplateRef& templ, const vec3& position, const quat& rotation, Transform* parent) {
+    if (!templ.IsSet()) {
+        Log::Error("cannot instantiate an empty template reference");
+        return nullptr;
+    }
+    return InstantiateImpl(templ.GetName(), parent, &position, &rotation);
+}
+
+GameObject* InstantiateByName(const std::string& templateName, Transform* parent) { return InstantiateImpl(templateName, parent, nullptr, nullptr); }
+
+// --- writing ----------------------------------------------------------------------------------
+
+namespace {
+
+void AssignIds(const GameObject& go, std::unordered_map<const Object*, std::string>& ids) {
+    ids[&go] = "o" + std::to_string(ids.size());
+    for (auto& c : go.GetComponents()) ids[c.get()] = "c" + std::to_string(ids.size());
+    for (Transform* child : go.GetTransform().GetChildren()) AssignIds(child->GetGameObject(), ids);
+}
+
+Json WriteObjectJson(const GameObject& go, const std::unordered_map<const Object*, std::string>& ids, WriteContext& ctx) {
+    Json out = Json::object();
+    out["name"] = go.GetName();
+    out["id"] = ids.at(&go);
+    if (go.GetTag() != "Untagged") out["tag"] = go.GetTag();
+    if (go.GetLayer() != 0) {
+        const auto layerName = World::Current().GetProjectSettings().LayerToName(go.GetLayer());
+        out["layer"] = layerName.empty() ? Json(go.GetLayer()) : Json(std::string(layerName));
+    }
+    if (!go.IsActiveSelf()) out["active"] = false;
+    const Transform& t = go.GetTransform();
+    out["position"] = WriteValue(*TypeOfField<vec3>(), &t.GetLocalPosition(), ctx);
+    out["rotation"] = WriteValue(*TypeOfField<quat>(), &t.GetLocalRotation(), ctx);
+    out["scale"] = WriteValue(*TypeOfField<vec3>(), &t.GetLocalScale(), ctx);
+    Json comps = Json::array();
+    for (auto& c : go.GetComponents()) {
+        if (c->IsA<Transform>() || !c->IsAlive()) continue;
+        Json cj = Json::object();
+        cj["type"] = std::string(c->GetClass().name);
+        cj["id"] = ids.at(c.get());
+        if (auto* b = c->As<Behaviour>(); b && !b->IsEnabled()) cj["enabled"] = false;
+        for (auto& [k, v] : WriteFields(c->GetClass(), c->GetClass().fromRoot(c.get()), ctx).items()) cj[k] = v;
+        comps.push_back(std::move(cj));
+    }
+    if (!comps.empty()) out["components"] = std::move(comps);
+    Json children = Json::array();
+    for (Transform* child : t.GetChildren()) children.push_back(WriteObjectJson(child->GetGameObject(), ids, ctx));
+    if (!children.empty()) out["children"] = std::move(children);
+    return out;
+}
+
+}  // namespace
+
+Json WriteObject(const GameObject& root) {
+    std::unordered_map<const Object*, std::string> ids;
+    AssignIds(root, ids);
+    WriteContext ctx;
+    ctx.nameRef = [&ids, &root](const Object& target) -> Json {
+        if (auto it = ids.find(&target); it != ids.end()) return Json{{"ref", it->second}};
+        Log::Warning("a reference from " + root.GetPath() + " to an object outside it is not written");
+        return nullptr;
+    };
+    return WriteObjectJson(root, ids, ctx);
+}
+
+GameObject* Clone(const GameObject& original, Transform* parent) {
+    World& world = World::Current();
+    Scene* scene = parent ? parent->GetGameObject().GetScene() : original.GetScene();
+    ContentReport report;
+    const std::string source = "clone of " + original.GetPath();
+    DocumentBuilder builder(report, source, scene, 0);
+    GameObject* go = builder.BuildObject(WriteObject(original), nullptr, "");
+    builder.ResolveRefs();
+    if (!go || builder.HasErrors()) {
+        report.LogAll();
+        DestroyDetached(builder.GetRoots());
+        return nullptr;
+    }
+    if (parent) go->GetTransform().SetParent(parent, false);
+    else world.AttachRoot(*go, scene);
+    return go;
+}
+
+}  // namespace engine

@@ -1,0 +1,437 @@
+#include "engine/serialize/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Color.h"
+#include "engine/core/DataAsset.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/World.h"
+#include "engine/serialize/AssetDatabase.h"
+
+namespace engine {
+
+std::string ContentError::ToString() const {
+    std::string line = file;
+    if (!objectPath.empty()) line += ": " + objectPath;
+    if (!field.empty()) line += ": " + field;
+    line += ": " + message;
+    return line;
+}
+
+std::string ContentReport::Summary() const {
+    std::string out;
+    for (auto& e : m_Errors) {
+        if (!out.empty()) out += '\n';
+        out += e.ToString();
+    }
+    return out;
+}
+
+void ContentReport::LogAll() {
+    for (; m_Logged < m_Errors.size(); ++m_Logged) Log::Error(m_Errors[m_Logged].ToString());
+}
+
+void ReadContext::Error(const std::string& field, const std::string& message) {
+    ++m_Errors;
+    std::string full = fieldPrefix + field;
+    if (!full.empty() && full.back() == '.') full.pop_back();
+    m_Report.Add({m_File, objectPath, full, message});
+}
+
+bool ParseJson(const std::string& text, Json& out, ReadContext& ctx) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the useful part
+        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        ctx.Error("", "not valid JSON: " + what);
+        return false;
+    }
+}
+
+namespace {
+
+std::string Describe(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::number_float: return "a number with a fraction";
+        default: return "a number";
+    }
+}
+
+template <class Int>
+void ReadInt(void* value, const Json& j, ReadContext& ctx, const std::string& path) {
+    if (!j.is_number_integer()) {
+        if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<Int>::lowest()) &&
+                d <= static_cast<double>(std::numeric_limits<Int>::max())) {
+                *static_cast<Int*>(value) = static_cast<Int>(d);
+                return;
+            }
+        }
+        ctx.Error(path, "expected an integer, got " + Describe(j));
+        return;
+    }
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
+            ctx.Error(path, "integer " + j.dump() + " is out of range");
+            return;
+        }
+        *static_cast<Int*>(value) = static_cast<Int>(u);
+        return;
+    }
+    const auto s = j.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<Int>) {
+        if (s < 0) {
+            ctx.Error(path, "integer " + j.dump() + " is out of range");
+            return;
+        }
+        if (static_cast<std::uint64_t>(s) > std::numeric_limits<Int>::max()) {
+            ctx.Error(path, "integer " + j.dump() + " is out of range");
+            return;
+        }
+    } else {
+        if (s < static_cast<std::int64_t>(std::numeric_limits<Int>::lowest()) || s > static_cast<std::int64_t>(std::numeric_limits<Int>::max())) {
+            ctx.Error(path, "integer " + j.dump() + " is out of range");
+            return;
+        }
+    }
+    *static_cast<Int*>(value) = static_cast<Int>(s);
+}
+
+bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx, const std::string& path) {
+    if (!j.is_array() || j.size() != n) {
+        ctx.Error(path, "expected an array of " + std::to_string(n) + " numbers, got " + Describe(j));
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) {
+            ctx.Error(path, "expected an array of " + std::to_string(n) + " numbers");
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+void ReadColor(Color& c, const Json& j, ReadContext& ctx, const std::string& path) {
+    if (j.is_string()) {
+        if (auto parsed = Color::FromHex(j.get<std::string>())) c = *parsed;
+        else ctx.Error(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + j.get<std::string>() + "\"");
+        return;
+    }
+    float v[4] = {0, 0, 0, 1};
+    if (j.is_array() && j.size() == 3) {
+        if (ReadFloats(j, v, 3, ctx, path)) c = {v[0], v[1], v[2], 1.f};
+        return;
+    }
+    if (ReadFloats(j, v, 4, ctx, path)) c = {v[0], v[1], v[2], v[3]};
+}
+
+void ReadLayerMask(LayerMask& m, const Json& j, ReadContext& ctx, const std::string& path) {
+    if (j.is_number_integer()) {
+        m.value = static_cast<std::uint32_t>(j.get<std::int64_t>());
+        return;
+    }
+    if (j.is_string()) {
+        const auto s = j.get<std::string>();
+        if (s == "Everything") m = LayerMask::Everything();
+        else if (s == "Nothing") m = {};
+        else ctx.Error(path, "expected a list of layer names, \"Everything\" or \"Nothing\"");
+        return;
+    }
+    if (!j.is_array()) {
+        ctx.Error(path, "expected a list of layer names, got " + Describe(j));
+        return;
+    }
+    LayerMask out;
+    const ProjectSettings& settings = World::Current().GetProjectSettings();
+    for (const Json& e : j) {
+        if (!e.is_string()) {
+            ctx.Error(path, "expected layer names");
+            return;
+        }
+        const int layer = settings.NameToLayer(e.get<std::string>());
+        if (layer < 0) {
+            ctx.Error(path, "unknown layer \"" + e.get<std::string>() + "\"");
+            continue;
+        }
+        out.value |= 1u << layer;
+    }
+    m = out;
+}
+
+void ReadRef(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx, const std::string& path) {
+    if (j.is_null()) {
+        type.refSet(value, nullptr);
+        return;
+    }
+    if (j.is_object() && j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
+        const std::string name = j["asset"].get<std::string>();
+        const ClassInfo& want = *type.refClass();
+        std::string error;
+        Object* asset = World::Current().GetAssets().Load(name, want, error);
+        if (!asset) {
+            ctx.Error(path, error);
+            return;
+        }
+        type.refSet(value, asset);
+        return;
+    }
+    if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
+        if (!ctx.deferRef) {
+            ctx.Error(path, "references to scene objects are not allowed here");
+            return;
+        }
+        ctx.deferRef(type, value, j, path);
+        return;
+    }
+    ctx.Error(path, "expected null, {\"ref\": \"<id or path>\"} or {\"asset\": \"<name>\"}, got " + j.dump());
+}
+
+void ReadOwned(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx, const std::string& path) {
+    if (j.is_null()) {
+        type.ownedSet(value, nullptr);
+        return;
+    }
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        ctx.Error(path, "expected an object with a \"type\"");
+        return;
+    }
+    const std::string typeName = j["type"].get<std::string>();
+    const ClassInfo* cls = ClassInfo::Find(typeName);
+    const ClassInfo& base = *type.ownedBase();
+    if (!cls || !cls->IsA(base) || cls->IsAbstract()) {
+        ctx.Error(path, "unknown type \"" + typeName + "\" (expected a kind of " + std::string(base.name) + ")");
+        return;
+    }
+    void* self = cls->construct();
+    Reflected* root = cls->toRoot(self);
+    type.ownedSet(value, root);
+    const std::string savedPrefix = ctx.fieldPrefix;
+    ctx.fieldPrefix = savedPrefix + path + ".";
+    ReadFields(*cls, self, j, ctx, {"type"});
+    ctx.fieldPrefix = savedPrefix;
+}
+
+}  // namespace
+
+void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx, const std::string& path) {
+    switch (type.kind) {
+        case TypeKind::Bool:
+            if (j.is_boolean()) *static_cast<bool*>(value) = j.get<bool>();
+            else ctx.Error(path, "expected true or false, got " + Describe(j));
+            return;
+        case TypeKind::Int8: ReadInt<std::int8_t>(value, j, ctx, path); return;
+        case TypeKind::UInt8: ReadInt<std::uint8_t>(value, j, ctx, path); return;
+        case TypeKind::Int16: ReadInt<std::int16_t>(value, j, ctx, path); return;
+        case TypeKind::UInt16: ReadInt<std::uint16_t>(value, j, ctx, path); return;
+        case TypeKind::Int32: ReadInt<std::int32_t>(value, j, ctx, path); return;
+        case TypeKind::UInt32: ReadInt<std::uint32_t>(value, j, ctx, path); return;
+        case TypeKind::Int64: ReadInt<std::int64_t>(value, j, ctx, path); return;
+        case TypeKind::UInt64: ReadInt<std::uint64_t>(value, j, ctx, path); return;
+        case TypeKind::Float:
+            if (j.is_number()) *static_cast<float*>(value) = j.get<float>();
+            else ctx.Error(path, "expected a number, got " + Describe(j));
+            return;
+        case TypeKind::Double:
+            if (j.is_number()) *static_cast<double*>(value) = j.get<double>();
+            else ctx.Error(path, "expected a number, got " + Describe(j));
+            return;
+        case TypeKind::String:
+            if (j.is_string()) *static_cast<std::string*>(value) = j.get<std::string>();
+            else ctx.Error(path, "expected a string, got " + Describe(j));
+            return;
+        case TypeKind::Enum: {
+            std::int64_t v = 0;
+            if (j.is_string() && type.enumInfo->ValueOf(j.get<std::string>(), v)) type.enumSet(value, v);
+            else if (j.is_number_integer() && type.enumInfo->NameOf(j.get<std::int64_t>())) type.enumSet(value, j.get<std::int64_t>());
+            else {
+                std::string names;
+                for (auto& n : type.enumInfo->names) names += (names.empty() ? "" : ", ") + n;
+                ctx.Error(path, "expected one of " + std::string(type.enumInfo->name) + " {" + names + "}, got " + j.dump());
+            }
+            return;
+        }
+        case TypeKind::Vec2: ReadFloats(j, &static_cast<glm::vec2*>(value)->x, 2, ctx, path); return;
+        case TypeKind::Vec3: ReadFloats(j, &static_cast<glm::vec3*>(value)->x, 3, ctx, path); return;
+        case TypeKind::Vec4: ReadFloats(j, &static_cast<glm::vec4*>(value)->x, 4, ctx, path); return;
+        case TypeKind::Quat: {
+            float v[4];
+            if (j.is_array() && j.size() == 3) {
+                if (ReadFloats(j, v, 3, ctx, path)) *static_cast<glm::quat*>(value) = EulerToQuat({v[0], v[1], v[2]});
+            } else if (ReadFloats(j, v, 4, ctx, path)) {
+                *static_cast<glm::quat*>(value) = glm::normalize(glm::quat(v[3], v[0], v[1], v[2]));
+            }
+            return;
+        }
+        case TypeKind::Color: ReadColor(*static_cast<Color*>(value), j, ctx, path); return;
+        case TypeKind::LayerMask: ReadLayerMask(*static_cast<LayerMask*>(value), j, ctx, path); return;
+        case TypeKind::Ref: ReadRef(type, value, j, ctx, path); return;
+        case TypeKind::List: {
+            if (!j.is_array()) {
+                ctx.Error(path, "expected a list, got " + Describe(j));
+                return;
+            }
+            const TypeInfo& element = *type.element();
+            type.listResize(value, j.size());
+            for (std::size_t i = 0; i < j.size(); ++i)
+                ReadValue(element, type.listAt(value, i), j[i], ctx, path + "[" + std::to_string(i) + "]");
+            return;
+        }
+        case TypeKind::Record: {
+            if (!j.is_object()) {
+                ctx.Error(path, "expected an object, got " + Describe(j));
+                return;
+            }
+            const std::string savedPrefix = ctx.fieldPrefix;
+            ctx.fieldPrefix = savedPrefix + path + ".";
+            ReadFields(*type.recordClass(), value, j, ctx);
+            ctx.fieldPrefix = savedPrefix;
+            return;
+        }
+        case TypeKind::Owned: ReadOwned(type, value, j, ctx, path); return;
+        case TypeKind::Custom:
+            if (type.customRead) {
+                const std::string savedPrefix = ctx.fieldPrefix;
+                ctx.fieldPrefix = savedPrefix + path;
+                type.customRead(value, j, ctx);
+                ctx.fieldPrefix = savedPrefix;
+            }
+            return;
+    }
+}
+
+void ReadFields(const ClassInfo& cls, void* self, const Json& json, ReadContext& ctx, std::initializer_list<std::string_view> skip) {
+    if (!json.is_object()) {
+        ctx.Error("", "expected an object for " + std::string(cls.name));
+        return;
+    }
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string& key = it.key();
+        bool skipped = false;
+        for (std::string_view s : skip) skipped = skipped || s == key;
+        if (skipped) continue;
+        void* owner = nullptr;
+        const FieldInfo* field = cls.FindField(key, self, &owner);
+        if (!field) {
+            if (ctx.strictFields) ctx.Error(key, "unknown field of " + std::string(cls.name));
+            continue;
+        }
+        ReadValue(*field->type, field->Get(owner), it.value(), ctx, key);
+    }
+}
+
+// --- writing ------------------------------------------------------------------------------------
+
+Json FloatToJson(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    double d = 0;
+    std::from_chars(buf, end, d);
+    return d;
+}
+
+static Json Floats(const float* v, std::size_t n) {
+    Json a = Json::array();
+    for (std::size_t i = 0; i < n; ++i) a.push_back(FloatToJson(v[i]));
+    return a;
+}
+
+Json WriteValue(const TypeInfo& type, const void* value, WriteContext& ctx) {
+    switch (type.kind) {
+        case TypeKind::Bool: return *static_cast<const bool*>(value);
+        case TypeKind::Int8: return *static_cast<const std::int8_t*>(value);
+        case TypeKind::UInt8: return *static_cast<const std::uint8_t*>(value);
+        case TypeKind::Int16: return *static_cast<const std::int16_t*>(value);
+        case TypeKind::UInt16: return *static_cast<const std::uint16_t*>(value);
+        case TypeKind::Int32: return *static_cast<const std::int32_t*>(value);
+        case TypeKind::UInt32: return *static_cast<const std::uint32_t*>(value);
+        case TypeKind::Int64: return *static_cast<const std::int64_t*>(value);
+        case TypeKind::UInt64: return *static_cast<const std::uint64_t*>(value);
+        case TypeKind::Float: return FloatToJson(*static_cast<const float*>(value));
+        case TypeKind::Double: return *static_cast<const double*>(value);
+        case TypeKind::String: return *static_cast<const std::string*>(value);
+        case TypeKind::Enum: {
+            const std::int64_t v = type.enumGet(value);
+            if (const std::string* n = type.enumInfo->NameOf(v)) return *n;
+            return v;
+        }
+        case TypeKind::Vec2: return Floats(&static_cast<const glm::vec2*>(value)->x, 2);
+        case TypeKind::Vec3: return Floats(&static_cast<const glm::vec3*>(value)->x, 3);
+        case TypeKind::Vec4: return Floats(&static_cast<const glm::vec4*>(value)->x, 4);
+        case TypeKind::Quat: {
+            const glm::quat& q = *static_cast<const glm::quat*>(value);
+            const float v[4] = {q.x, q.y, q.z, q.w};
+            return Floats(v, 4);
+        }
+        case TypeKind::Color: {
+            const Color& c = *static_cast<const Color*>(value);
+            const float v[4] = {c.r, c.g, c.b, c.a};
+            return Floats(v, 4);
+        }
+        case TypeKind::LayerMask: {
+            const LayerMask m = *static_cast<const LayerMask*>(value);
+            if (m == LayerMask::Everything()) return "Everything";
+            Json names = Json::array();
+            const ProjectSettings& settings = World::Current().GetProjectSettings();
+            for (int i = 0; i < 32; ++i)
+                if (m.Contains(i)) {
+                    const auto n = settings.LayerToName(i);
+                    if (n.empty()) return m.value;  // an unnamed layer: keep the raw mask
+                    names.push_back(std::string(n));
+                }
+            return names;
+        }
+        case TypeKind::Ref: {
+            const Object* target = type.refGet(value);
+            if (!target) return nullptr;
+            if (const auto* asset = target->As<DataAsset>()) return Json{{"asset", asset->GetName()}};
+            return ctx.nameRef ? ctx.nameRef(*target) : Json(nullptr);
+        }
+        case TypeKind::List: {
+            Json a = Json::array();
+            const TypeInfo& element = *type.element();
+            const std::size_t n = type.listSize(value);
+            for (std::size_t i = 0; i < n; ++i) a.push_back(WriteValue(element, type.listAt(const_cast<void*>(value), i), ctx));
+            return a;
+        }
+        case TypeKind::Record: return WriteFields(*type.recordClass(), value, ctx);
+        case TypeKind::Owned: {
+            Reflected* r = type.ownedGet(value);
+            if (!r) return nullptr;
+            const ClassInfo& cls = r->GetClass();
+            Json out = Json::object();
+            out["type"] = std::string(cls.name);
+            for (auto& [k, v] : WriteFields(cls, cls.fromRoot(r), ctx).items()) out[k] = v;
+            return out;
+        }
+        case TypeKind::Custom: {
+            Json out;
+            if (type.customWrite) type.customWrite(value, out, ctx);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+Json WriteFields(const ClassInfo& cls, const void* self, WriteContext& ctx) {
+    Json out = Json::object();
+    cls.ForEachField(const_cast<void*>(self), [&](const FieldInfo& f, void* v) { out[std::string(f.name)] = WriteValue(*f.type, v, ctx); });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "Journal.h"
+#include "TestWorld.h"
+#include "engine/core/SceneManager.h"
+
+using namespace engine;
+using testkit::Journal;
+using testkit::Recorder;
+
+namespace {
+
+class ObjectModelTest : public testkit::TestWorld {
+protected:
+    Recorder* AddRecorder(GameObject* go, const std::string& label) {
+        auto* r = go->AddComponent<Recorder>();
+        r->label = label;
+        return r;
+    }
+    // AddComponent runs Awake/OnEnable before the label is set; recorders made this way log as "r".
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ObjectModelTest, FirstFrameRunsStartThenThePhasesInOrder) {
+    GameObject* go = MakeObject("A");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(Journal::Take(), (Lines{"r.Awake", "r.OnEnable"}));
+    Step();  // 0.02 s: exactly one physics step
+    EXPECT_EQ(Journal::Take(), (Lines{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    Step();
+    EXPECT_EQ(Journal::Take(), (Lines{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, DisableAndReEnableCallTheirHooksAndSkipUpdates) {
+    GameObject* go = MakeObject("A");
+    auto* r = go->AddComponent<Recorder>();
+    Step();
+    Journal::Take();
+    r->SetEnabled(false);
+    Step(2);
+    r->SetEnabled(true);
+    Step();
+    EXPECT_EQ(Journal::Take(), (Lines{"r.OnDisable", "r.OnEnable", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, DisabledBehaviourAwakesButStartsOnlyWhenEnabled) {
+    GameObject* parent = MakeObject("P");
+    parent->SetActive(false);
+    GameObject* go = MakeObject("A", &parent->GetTransform());
+    auto* r = go->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    EXPECT_TRUE(Journal::Take().empty());  // nothing runs while the parent is inactive
+    parent->SetActive(true);
+    EXPECT_EQ(Journal::Take(), (Lines{"r.Awake"}));
+    Step();
+    EXPECT_TRUE(Journal::Take().empty());
+    r->SetEnabled(true);
+    Step();
+    EXPECT_EQ(Journal::Take(), (Lines{"r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, ActivatingAParentActivatesItsChildrenParentFirst) {
+    GameObject* parent = MakeObject("P");
+    parent->SetActive(false);
+    GameObject* child = MakeObject("C", &parent->GetTransform());
+    GameObject* grandchild = MakeObject("G", &child->GetTransform());
+    parent->AddComponent<Recorder>()->label = "p";
+    child->AddComponent<Recorder>()->label = "c";
+    grandchild->AddComponent<Recorder>()->label = "g";
+    parent->SetActive(true);
+    EXPECT_EQ(Journal::Take(), (Lines{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "g.Awake", "g.OnEnable"}));
+    EXPECT_TRUE(grandchild->IsActiveInHierarchy());
+    child->SetActive(false);
+    EXPECT_EQ(Journal::Take(), (Lines{"c.OnDisable", "g.OnDisable"}));
+    EXPECT_FALSE(grandchild->IsActiveInHierarchy());
+    EXPECT_TRUE(grandchild->IsActiveSelf());
+    parent->SetActive(false);
+    parent->SetActive(true);  // the child stays off: its own flag is off
+    EXPECT_EQ(Journal::Take(), (Lines{"p.OnDisable", "p.OnEnable"}));
+}
+
+TEST_F(ObjectModelTest, DestroyWaitsForTheEndOfTheFrameAndThenEmptiesHandles) {
+    GameObject* a = MakeObject("A");
+    auto* ra = a->AddComponent<Recorder>();
+    GameObject* child = MakeObject("Child", &a->GetTransform());
+    Ref<GameObject> refA(a);
+    Ref<Recorder> refRecorder(ra);
+    Ref<GameObject> refChild(child);
+    Step();
+    Journal::Take();
+    Destroy(a);
+    EXPECT_TRUE(refA);  // still there until the frame ends
+    Step();
+    EXPECT_EQ(Journal::Take(), (Lines{"r.FixedUpdate", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refRecorder);
+    EXPECT_FALSE(refChild);
+    EXPECT_EQ(refA, nullptr);
+}
+
+TEST_F(ObjectModelTest, DestroyNowDuringUpdateStopsTheVictimsLaterHooks) {
+    GameObject* a = MakeObject("A");
+    GameObject* b = MakeObject("B");
+    a->AddComponent<Recorder>()->label = "a";
+    auto* rb = b->AddComponent<Recorder>();
+    rb->label = "b";
+    Step();
+    Journal::Take();
+    // b is destroyed from outside mid-frame: its handles read empty at once.
+    Ref<Recorder> ref(rb);
+    DestroyNow(b);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Journal::Take(), (Lines{"b.OnDisable", "b.OnDestroy"}));
+    Step();
+    EXPECT_EQ(Journal::Take(), (Lines{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, DestroyAfterADelayHappensOnTheFirstFrameAtOrPastIt) {
+    GameObject* a = MakeObject("A");
+    Ref<GameObject> ref(a);
+    Destroy(a, 0.1f);
+    Step(4);  // t = 0.08
+    EXPECT_TRUE(ref);
+    Step();   // t = 0.10
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectModelTest, DestroyingAComponentLeavesItsObject) {
+    GameObject* a = MakeObject("A");
+    auto* r = a->AddComponent<Recorder>();
+    Ref<Recorder> ref(r);
+    Destroy(r);
+    Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(a->GetComponents().size(), 1u);  // the transform
+}
+
+TEST_F(ObjectModelTest, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+    GameObject* a = MakeObject("Thrower");
+    auto* bad = a->AddComponent<Recorder>();
+    bad->label = "bad";
+    bad->throwInUpdate = true;
+    MakeObject("Other")->AddComponent<Recorder>()->label = "good";
+    Step();
+    const auto lines = Journal::Take();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "good.LateUpdate"), lines.end());
+    ASSERT_EQ(m_Log.Messages(LogKind::Exception).size(), 1u);
+    EXPECT_EQ(m_Log.Messages(LogKind::Exception)[0], "boom in update");
+    EXPECT_EQ(m_Log.Lines().back().stackTrace, "at Recorder.Update on Thrower");
+}
+
+TEST_F(ObjectModelTest, ReparentingKeepsTheWorldPoseAndMovesScenes) {
+    Scene* other = World().GetScenes().CreateScene("Other");
+    GameObject* parent = MakeObject("P");
+    parent->GetTransform().SetPosition({10, 0, 0});
+    parent->GetTransform().SetEulerAngles({0, 90, 0});
+    GameObject* child = MakeObject("C");
+    child->GetTransform().SetPosition({10, 0, 5});
+    child->GetTransform().SetParent(&parent->GetTransform());
+    const vec3 local = child->GetTransform().GetLocalPosition();
+    EXPECT_NEAR(local.x, -5, 1e-4);  // +90 yaw turns the parent's +z towards world +x
+    EXPECT_NEAR(local.z, 0, 1e-4);
+    const vec3 world = child->GetTransform().GetPosition();
+    EXPECT_NEAR(world.z, 5, 1e-4);
+
+    GameObject* host = World().CreateObject("Host", other);
+    child->GetTransform().SetParent(&host->GetTransform());
+    EXPECT_EQ(child->GetScene(), other);
+}
+
+TEST_F(ObjectModelTest, FindsByTagAndComponentsInSceneThenHierarchyOrder) {
+    GameObject* a = MakeObject("A");
+    GameObject* b = MakeObject("B", &a->GetTransform());
+    GameObject* c = MakeObject("C");
+    a->SetTag("Player");
+    c->SetTag("Player");
+    auto* rc = c->AddComponent<Recorder>();
+    auto* rb = b->AddComponent<Recorder>();
+    EXPECT_EQ(FindWithTag("Player"), a);
+    EXPECT_EQ(FindGameObjectsWithTag("Player").size(), 2u);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{rb, rc}));
+    a->SetActive(false);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{rc}));
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 2u);
+    EXPECT_EQ(FindWithTag("Player"), c);
+}
+
+TEST(RefTest, HandlesCompareByTargetAndConvertBetweenTypes) {
+    WorldScope world;
+    GameObject* a = GameObject::Create("A");
+    auto* r = a->AddComponent<Recorder>();
+    Ref<Behaviour> asBehaviour(r);
+    Ref<Component> asComponent = asBehaviour;
+    EXPECT_EQ(asComponent, asBehaviour);
+    EXPECT_EQ(asComponent.As<Recorder>().Get(), r);
+    EXPECT_FALSE(asComponent.As<Transform>());
+    Ref<Recorder> copy = asComponent.As<Recorder>();
+    world->DestroyNow(a);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(copy, Ref<Recorder>());
+}
+
+TEST(HookMaskTest, OnlyOverriddenFrameHooksAreCalled) {
+    EXPECT_EQ(Recorder::StaticClass().hookMask, kHookUpdate | kHookFixedUpdate | kHookLateUpdate);
+    EXPECT_EQ(Behaviour::StaticClass().hookMask, 0u);
+}
+
+}  // namespace
