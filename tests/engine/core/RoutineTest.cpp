@@ -255,6 +255,7 @@ TEST_P(RoutineEndTest, EndsWithItsHostAndNeverRunsTheRest) {
         host = go->AddComponent<RoutineHost>();
     }
     RoutineHandle h = host->StartRoutine(host->NestedForever());
+    Ref<GameObject> hostObject(go);
     Step();
     switch (GetParam()) {
         case Ending::DestroyObject: DestroyNow(go); break;
@@ -267,7 +268,7 @@ TEST_P(RoutineEndTest, EndsWithItsHostAndNeverRunsTheRest) {
     EXPECT_FALSE(h.IsRunning());
     EXPECT_EQ(Guard::Alive(), 0);
     Journal::Take();
-    if (go->IsAlive()) go->SetActive(true);
+    if (hostObject) hostObject->SetActive(true);
     if (parent) parent->SetActive(true);
     Step(2);
     for (auto& l : Journal::Take()) EXPECT_EQ(l.find("tick"), std::string::npos) << l;
