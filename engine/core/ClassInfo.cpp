@@ -58,6 +58,32 @@ const FieldInfo* ClassInfo::FindField(std::string_view fieldName, void* self, vo
     return base ? base->FindField(fieldName, upcast(self), fieldOwner) : nullptr;
 }
 
+const MethodInfo* ClassInfo::FindMethod(std::string_view methodName, void* self, void** methodOwner) const {
+    for (const MethodInfo& m : methods)
+        if (m.name == methodName) {
+            if (methodOwner) *methodOwner = self;
+            return &m;
+        }
+    return base ? base->FindMethod(methodName, upcast(self), methodOwner) : nullptr;
+}
+
+bool InvokeMethod(Reflected& target, std::string_view method, const MethodArg& arg) {
+    const ClassInfo& cls = target.GetClass();
+    void* owner = nullptr;
+    const MethodInfo* m = cls.FindMethod(method, cls.fromRoot(&target), &owner);
+    if (!m) return false;
+    MethodArg converted = arg;
+    if (m->arg != arg.kind) {
+        // Numbers convert between integer and float; anything else must match.
+        if (m->arg == MethodArg::Kind::Int && arg.kind == MethodArg::Kind::Float) converted.i = static_cast<std::int64_t>(arg.f);
+        else if (m->arg == MethodArg::Kind::Float && arg.kind == MethodArg::Kind::Int) converted.f = static_cast<double>(arg.i);
+        else if (m->arg != MethodArg::Kind::None) return false;
+        converted.kind = m->arg;
+    }
+    m->invoke(owner, converted);
+    return true;
+}
+
 const std::string* EnumInfo::NameOf(std::int64_t value) const {
     for (size_t i = 0; i < values.size(); ++i)
         if (values[i] == value) return &names[i];

@@ -48,6 +48,22 @@ struct FieldInfo {
     void* Get(void* self) const { return access(self); }
 };
 
+/// The one argument a reflected method may take (content binds methods by name: animation events,
+/// button clicks, persistent events).
+struct MethodArg {
+    enum class Kind : std::uint8_t { None, Bool, Int, Float, String } kind = Kind::None;
+    bool b = false;
+    std::int64_t i = 0;
+    double f = 0;
+    std::string s;
+};
+
+struct MethodInfo {
+    std::string_view name;
+    MethodArg::Kind arg = MethodArg::Kind::None;
+    void (*invoke)(void* self, const MethodArg& arg) = nullptr;  // self points at the declaring class
+};
+
 enum class ClassKind { Record, PolymorphicRecord, Object };
 
 /// Hooks a behaviour class overrides; the world only calls what a class overrides.
@@ -63,6 +79,7 @@ public:
     ClassKind kind = ClassKind::Record;
     const ClassInfo* base = nullptr;
     std::vector<FieldInfo> fields;  // this class's own fields, in declaration order
+    std::vector<MethodInfo> methods;  // this class's own callable methods
     std::uint32_t hookMask = 0;
 
     void* (*construct)() = nullptr;             // new instance as a pointer to this class, or null when abstract
@@ -85,6 +102,8 @@ public:
         for (const FieldInfo& f : fields) fn(f, f.Get(self));
     }
     const FieldInfo* FindField(std::string_view fieldName, void* self, void** fieldOwner) const;
+    /// A method of this class or a base; `self` is adjusted to the declaring class.
+    const MethodInfo* FindMethod(std::string_view methodName, void* self, void** methodOwner) const;
 
     /// Registered class by its type name, or null.
     static const ClassInfo* Find(std::string_view typeName);
@@ -182,11 +201,49 @@ public:
         return *this;
     }
 
+    /// Declares a method that content can call by name. It returns nothing and takes nothing or
+    /// one bool, integer, float or string.
+    template <auto Fn>
+    ClassBuilder& Method(std::string_view name) {
+        m_Info.methods.push_back(MethodInfo{name, ArgKindOf(Fn), &Invoke<Fn>});
+        return *this;
+    }
+
 private:
     template <auto Member>
     static void* Access(void* self) { return &(static_cast<C*>(self)->*Member); }
+
+    template <class R, class K>
+    static constexpr MethodArg::Kind ArgKindOf(R (K::*)()) { return MethodArg::Kind::None; }
+    template <class R, class K, class A>
+    static constexpr MethodArg::Kind ArgKindOf(R (K::*)(A)) {
+        using T = std::remove_cvref_t<A>;
+        if constexpr (std::is_same_v<T, bool>) return MethodArg::Kind::Bool;
+        else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) return MethodArg::Kind::Int;
+        else if constexpr (std::is_floating_point_v<T>) return MethodArg::Kind::Float;
+        else {
+            static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>, "unsupported argument type");
+            return MethodArg::Kind::String;
+        }
+    }
+    template <auto Fn>
+    static void Invoke(void* self, const MethodArg& arg) {
+        C* obj = static_cast<C*>(self);
+        if constexpr (ArgKindOf(Fn) == MethodArg::Kind::None) (obj->*Fn)();
+        else if constexpr (ArgKindOf(Fn) == MethodArg::Kind::Bool) (obj->*Fn)(arg.b);
+        else if constexpr (ArgKindOf(Fn) == MethodArg::Kind::Int) CallWith(obj, Fn, arg.i);
+        else if constexpr (ArgKindOf(Fn) == MethodArg::Kind::Float) CallWith(obj, Fn, arg.f);
+        else (obj->*Fn)(arg.s);
+    }
+    template <class R, class K, class A, class V>
+    static void CallWith(C* obj, R (K::*m)(A), V v) { (obj->*m)(static_cast<std::remove_cvref_t<A>>(v)); }
+
     ClassInfo& m_Info;
 };
+
+/// Calls a reflected method on an object by name. False (nothing called) when the class has no
+/// such method or the argument kind does not fit.
+bool InvokeMethod(Reflected& target, std::string_view method, const MethodArg& arg = {});
 
 }  // namespace engine
 
@@ -243,8 +300,14 @@ private:
     struct engine::EnumTraits<E> {                                                                 \
         static const ::engine::EnumInfo& Info() {                                                  \
             static const ::engine::EnumInfo info = ::engine::detail::MakeEnumInfo(#E, #__VA_ARGS__, \
-                [] { using enum E; std::vector<std::int64_t> v; for (auto e : {__VA_ARGS__})          \
-                     v.push_back(static_cast<std::int64_t>(e)); return v; }());                    \
+                [] {                                                                               \
+                    using enum E;                                                                  \
+                    std::vector<std::int64_t> v;                                                   \
+                    for (auto e : {__VA_ARGS__}) {                                                 \
+                        v.push_back(static_cast<std::int64_t>(e));                                 \
+                    }                                                                              \
+                    return v;                                                                      \
+                }());                                                                              \
             return info;                                                                           \
         }                                                                                          \
     };

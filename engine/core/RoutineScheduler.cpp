@@ -27,7 +27,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
     } catch (...) {
     }
     std::string where;
-    if (task && task->host) where = "in a routine of " + std::string(task->host->GetClass().name) + " on " + task->host->DebugPath();
+    if (Behaviour* host = task ? task->host.Get() : nullptr) where = "in a routine of " + std::string(host->GetClass().name) + " on " + host->DebugPath();
     Log::Exception(what, where);
     if (task) task->failed = true;
 }
