@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"runshot: a runner-shooter arcade game"};
     std::string size;
     cli.add_flag("--headless", config.headless, "no window, no GPU and no audio device");
-    cli.add_option("--frames", config.frames, "quit after N frames")->check(CLI::PositiveNumber);
-    cli.add_option("--levels", config.levels, "quit after N levels")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", config.frames, "quit after N frames")->check(CLI::Range(1L, 2000000000L));
+    cli.add_option("--levels", config.levels, "quit after N levels")->check(CLI::Range(1, 1000000));
     cli.add_flag("--autoplay", config.autoplay, "a bot plays through the real input and UI paths");
     cli.add_option("--seed", config.seed, "seed of the random generator");
     cli.add_option("--fixed-dt", config.fixedDt, "frame time of headless runs, in seconds")->check(CLI::Range(0.0001f, 1.0f));

@@ -430,7 +430,8 @@ Json WriteObjectJson(const GameObject& go, const std::unordered_map<const Object
         cj["type"] = std::string(c->GetClass().name);
         cj["id"] = ids.at(c.get());
         if (auto* b = c->As<Behaviour>(); b && !b->IsEnabled()) cj["enabled"] = false;
-        for (auto& [k, v] : WriteFields(c->GetClass(), c->GetClass().fromRoot(c.get()), ctx).items()) cj[k] = v;
+        const Json fields = WriteFields(c->GetClass(), c->GetClass().fromRoot(c.get()), ctx);
+        for (auto it = fields.begin(); it != fields.end(); ++it) cj[it.key()] = it.value();
         comps.push_back(std::move(cj));
     }
     if (!comps.empty()) out["components"] = std::move(comps);
@@ -447,7 +448,9 @@ Json WriteObject(const GameObject& root) {
     AssignIds(root, ids);
     WriteContext ctx;
     ctx.nameRef = [&ids, &root](const Object& target) -> Json {
-        if (auto it = ids.find(&target); it != ids.end()) return Json{{"ref", it->second}};
+        // A transform is named by its object (the document has no entry for transforms).
+        const Object* named = target.IsA<Transform>() ? &static_cast<const Transform&>(target).GetGameObject() : &target;
+        if (auto it = ids.find(named); it != ids.end()) return Json{{"ref", it->second}};
         Log::Warning("a reference from " + root.GetPath() + " to an object outside it is not written");
         return nullptr;
     };

@@ -416,7 +416,8 @@ Json WriteValue(const TypeInfo& type, const void* value, WriteContext& ctx) {
             const ClassInfo& cls = r->GetClass();
             Json out = Json::object();
             out["type"] = std::string(cls.name);
-            for (auto& [k, v] : WriteFields(cls, cls.fromRoot(r), ctx).items()) out[k] = v;
+            const Json fields = WriteFields(cls, cls.fromRoot(r), ctx);
+            for (auto it = fields.begin(); it != fields.end(); ++it) out[it.key()] = it.value();
             return out;
         }
         case TypeKind::Custom: {

@@ -2,4 +2,4 @@
 
 #include "engine/core/Register.h"
 
-RS_REGISTER(testkit::Recorder, "Recorder") {}
+RS_REGISTER(testkit::Recorder, "Recorder") { b.Field<&testkit::Recorder::label>("label"); }
