@@ -23,8 +23,10 @@ build: configure
 run: build
 	./$(BUILD)/runshot
 
+# The suites run under a virtual X display so the screenshot checks can open a real window.
 test: build test-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && RUNSHOT_BIN=$(CURDIR)/$(BUILD)/runshot RUNSHOT_ASSETS=$(CURDIR)/assets \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
 # The routine and object-model tests again under AddressSanitizer: coroutine frames must never leak
 # or be freed twice.

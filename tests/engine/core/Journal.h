@@ -36,6 +36,8 @@ public:
     void FixedUpdate() override { Journal::Add(label + ".FixedUpdate"); }
     void LateUpdate() override { Journal::Add(label + ".LateUpdate"); }
     void OnDestroy() override { Journal::Add(label + ".OnDestroy"); }
+    void OnApplicationQuit() override { Journal::Add(label + ".OnApplicationQuit"); }
+    void OnLowMemory() override { Journal::Add(label + ".OnLowMemory"); }
 };
 
 }  // namespace testkit

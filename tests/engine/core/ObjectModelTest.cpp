@@ -3,6 +3,7 @@
 #include "Journal.h"
 #include "TestWorld.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Files.h"
 
 using namespace engine;
 using testkit::Journal;
@@ -185,6 +186,33 @@ TEST_F(ObjectModelTest, FindsByTagAndComponentsInSceneThenHierarchyOrder) {
     EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{rc}));
     EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 2u);
     EXPECT_EQ(FindWithTag("Player"), c);
+}
+
+TEST_F(ObjectModelTest, QuitAndLowMemoryReachActiveEnabledBehavioursOnly) {
+    MakeObject("A")->AddComponent<Recorder>()->label = "on";
+    auto* off = MakeObject("B")->AddComponent<Recorder>();
+    off->label = "off";
+    off->SetEnabled(false);
+    GameObject* hidden = MakeObject("C");
+    hidden->AddComponent<Recorder>()->label = "hidden";
+    hidden->SetActive(false);
+    Journal::Take();
+    World().BroadcastLowMemory();
+    World().BroadcastQuit();
+    EXPECT_EQ(Journal::Take(), (Lines{"on.OnLowMemory", "on.OnApplicationQuit"}));
+}
+
+TEST(LogTest, LinesReachTheFileAndTheListenersWithTheirKind) {
+    const std::string path = ::testing::TempDir() + "runshot-log-test.log";
+    ASSERT_TRUE(Log::OpenFile(path));
+    testkit::LogCapture capture;
+    Log::Warning("careful");
+    Log::Exception("broke", "at Somewhere");
+    Log::OpenFile("");
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_EQ(capture.Lines()[1].kind, LogKind::Exception);
+    EXPECT_EQ(capture.Lines()[1].stackTrace, "at Somewhere");
+    EXPECT_EQ(Files::ReadAllText(path), "warning: careful\nexception: broke\nat Somewhere\n");
 }
 
 TEST(RefTest, HandlesCompareByTargetAndConvertBetweenTypes) {
