@@ -20,14 +20,24 @@ static mat4 TRS(const vec3& t, const quat& r, const vec3& s) {
     return m;
 }
 
+static std::uint64_t g_ChangeCounter = 0;
+
 void Transform::MarkDirty() {
-    if (m_Dirty) return;  // a dirty transform's descendants are dirty already
-    m_Dirty = true;
-    ++m_Version;
-    for (Transform* c : m_Children) c->MarkDirty();
+    m_ChangeStamp = ++g_ChangeCounter;
+    MarkDirtyDown();
 }
 
-std::uint64_t Transform::GetVersion() const { return m_Version; }
+void Transform::MarkDirtyDown() {
+    if (m_Dirty) return;  // a dirty transform's descendants are dirty already
+    m_Dirty = true;
+    for (Transform* c : m_Children) c->MarkDirtyDown();
+}
+
+std::uint64_t Transform::GetVersion() const {
+    std::uint64_t version = m_ChangeStamp;
+    for (const Transform* p = m_Parent; p; p = p->m_Parent) version = std::max(version, p->m_ChangeStamp);
+    return version;
+}
 
 void Transform::Recompute() const {
     if (!m_Dirty) return;

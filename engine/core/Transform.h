@@ -71,13 +71,15 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     /// Descendant by a name path relative to this transform ("Arm/Hand"), or null.
     Transform* Find(std::string_view path) const;
-    /// Counts every change of this transform's world pose; systems use it to sync cheaply.
+    /// Grows with every change of this transform's world pose (its own or an ancestor's), so a
+    /// system that remembers it can tell cheaply whether the object moved since it last looked.
     std::uint64_t GetVersion() const;
 
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    void MarkDirtyDown();
     void Recompute() const;
     void ApplyParent(Transform* parent);
 
@@ -91,7 +93,7 @@ private:
     mutable quat m_WorldRotation = kIdentityRotation;
     mutable vec3 m_LossyScale{1};
     mutable bool m_Dirty = true;
-    std::uint64_t m_Version = 0;
+    std::uint64_t m_ChangeStamp = 0;  // the global change counter when this transform last changed
 };
 
 }  // namespace engine

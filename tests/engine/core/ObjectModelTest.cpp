@@ -236,3 +236,25 @@ TEST(HookMaskTest, OnlyOverriddenFrameHooksAreCalled) {
 }
 
 }  // namespace
+
+namespace {
+TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors) {
+    WorldScope world;
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C");
+    child->GetTransform().SetParent(&parent->GetTransform());
+    Transform& t = child->GetTransform();
+    std::uint64_t seen = t.GetVersion();
+    t.SetLocalPosition({1, 0, 0});  // changes made without reading the pose in between
+    EXPECT_GT(t.GetVersion(), seen);
+    seen = t.GetVersion();
+    t.SetLocalPosition({2, 0, 0});
+    EXPECT_GT(t.GetVersion(), seen);
+    seen = t.GetVersion();
+    parent->GetTransform().SetLocalScale({2, 2, 2});
+    EXPECT_GT(t.GetVersion(), seen);
+    seen = t.GetVersion();
+    EXPECT_EQ(t.GetPosition(), vec3(4, 0, 0));
+    EXPECT_EQ(t.GetVersion(), seen);  // reading changes nothing
+}
+}  // namespace
