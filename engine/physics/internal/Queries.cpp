@@ -1,0 +1,298 @@
+// Casts and overlap tests against the Bullet world.
+//
+// Bullet's sweeps report a shape that already overlaps a collider where it starts as a hit at
+// fraction 0 (with the allowed penetration at 0, which keeps the contact points of real hits
+// exact). The game wants the opposite: a cast starting inside a volume does not see it. So every
+// hit at fraction 0 is checked: a start that really overlaps the collider is dropped; a start that
+// only touches it stays a hit at distance 0.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/BulletWorld.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+/// Hits at or below this fraction are checked for starting inside their collider.
+constexpr btScalar kStartFraction = 1e-6f;
+/// A start counts as overlapping when the shapes sink into each other deeper than this.
+constexpr float kStartOverlap = 1e-3f;
+/// Casts longer than this (or endless) are cut where they leave the world's bounds.
+constexpr float kLongCast = 1e4f;
+
+float QueryBoxMargin(const vec3& halfExtents) { return std::min(0.01f, 0.2f * std::min(halfExtents.x, std::min(halfExtents.y, halfExtents.z))); }
+
+}  // namespace
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback(const BulletWorld& world, const QueryFilter& filter, bool all, const vec3& origin, std::vector<BulletWorld::RawHit>& hits)
+        : m_Owner(world), m_Filter(filter), m_All(all), m_Origin(origin), m_Hits(hits) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return m_Owner.ObjectMayPass(*static_cast<const btCollisionObject*>(proxy->m_clientObject), m_Filter);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderProxy* p = m_Owner.ResolveCollider(r.m_collisionObject, child);
+        if (!p || !m_Owner.PassesFilter(*p, m_Filter)) return m_closestHitFraction;
+        if (r.m_hitFraction <= kStartFraction && m_Owner.PointInside(*p, m_Origin, -kStartOverlap)) return m_closestHitFraction;
+        const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const BulletWorld::RawHit hit{p, r.m_hitFraction, vec3(0), ToGlm(normal)};
+        m_collisionObject = r.m_collisionObject;
+        if (m_All) {
+            m_Hits.push_back(hit);
+            return m_closestHitFraction;
+        }
+        if (m_Hits.empty()) m_Hits.push_back(hit);
+        else if (hit.fraction < m_Hits[0].fraction) m_Hits[0] = hit;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+
+    const BulletWorld& m_Owner;
+    const QueryFilter& m_Filter;
+    bool m_All;
+    vec3 m_Origin;
+    std::vector<BulletWorld::RawHit>& m_Hits;
+};
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    SweepCallback(const BulletWorld& world, const QueryFilter& filter, bool all, const btConvexShape& shape, const btTransform& start,
+                  std::vector<BulletWorld::RawHit>& hits)
+        : m_Owner(world), m_Filter(filter), m_All(all), m_Shape(shape), m_Start(start), m_Hits(hits) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return m_Owner.ObjectMayPass(*static_cast<const btCollisionObject*>(proxy->m_clientObject), m_Filter);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderProxy* p = m_Owner.ResolveCollider(r.m_hitCollisionObject, child);
+        if (!p || !m_Owner.PassesFilter(*p, m_Filter)) return m_closestHitFraction;
+        if (r.m_hitFraction <= kStartFraction && m_Owner.Distance(m_Shape, m_Start, *p) < -kStartOverlap) return m_closestHitFraction;
+        const btVector3 normal =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const BulletWorld::RawHit hit{p, r.m_hitFraction, ToGlm(r.m_hitPointLocal), ToGlm(normal)};
+        if (m_All) {
+            m_Hits.push_back(hit);
+            return m_closestHitFraction;
+        }
+        if (m_Hits.empty()) m_Hits.push_back(hit);
+        else if (hit.fraction < m_Hits[0].fraction) m_Hits[0] = hit;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+
+    const BulletWorld& m_Owner;
+    const QueryFilter& m_Filter;
+    bool m_All;
+    const btConvexShape& m_Shape;
+    btTransform m_Start;
+    std::vector<BulletWorld::RawHit>& m_Hits;
+};
+
+namespace {
+
+struct AabbCollector final : btBroadphaseAabbCallback {
+    explicit AabbCollector(std::vector<const btCollisionObject*>& out) : m_Out(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        m_Out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& m_Out;
+};
+
+/// The query shape as a Bullet shape; every kind fits in this on the stack.
+struct QueryShapeHolder {
+    explicit QueryShapeHolder(const QueryShape& q)
+        : sphere(q.kind == QueryShape::Kind::Ray ? btScalar(0) : q.radius),
+          box(ToBt(q.kind == QueryShape::Kind::Box ? q.halfExtents : vec3(0.5f))),
+          capsule(q.radius > 0 ? q.radius : btScalar(0.5f), 2 * q.halfHeight) {
+        if (q.kind == QueryShape::Kind::Box) box.setMargin(QueryBoxMargin(q.halfExtents));
+        switch (q.kind) {
+            case QueryShape::Kind::Box: shape = &box; break;
+            case QueryShape::Kind::Capsule: shape = &capsule; break;
+            default: shape = &sphere; break;
+        }
+    }
+    btSphereShape sphere;
+    btBoxShape box;
+    btCapsuleShape capsule;
+    btConvexShape* shape = nullptr;
+};
+
+bool ValidShape(const QueryShape& q, const char* query) {
+    const bool radiusOk = std::isfinite(q.radius) && q.radius >= 0;
+    const bool extentsOk = IsFinite(q.halfExtents) && q.halfExtents.x >= 0 && q.halfExtents.y >= 0 && q.halfExtents.z >= 0;
+    if (!radiusOk || !extentsOk || !std::isfinite(q.halfHeight) || !IsFinite(q.rotation)) {
+        Log::Error(std::string("Physics.") + query + ": the radius and sizes must be finite and not negative");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BulletWorld::ObjectMayPass(const btCollisionObject& object, const QueryFilter& filter) const {
+    const auto* tag = static_cast<const ProxyTag*>(object.getUserPointer());
+    if (!tag) return false;
+    if (tag->kind == ProxyKind::Collider) return PassesFilter(static_cast<const ColliderProxy&>(*tag), filter);
+    return (static_cast<const BodyProxy&>(*tag).layerMask & filter.mask.value) != 0;
+}
+
+bool BulletWorld::PassesFilter(const ColliderProxy& p, const QueryFilter& filter) const {
+    return filter.mask.Contains(p.layer) && (filter.triggers || !p.trigger) && p.ref;
+}
+
+float BulletWorld::Distance(const btConvexShape& shape, const btTransform& pose, const ColliderProxy& target) const {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btGjkPairDetector gjk(&shape, static_cast<const btConvexShape*>(target.shape.get()), &simplex, &penetration);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = pose;
+    input.m_transformB = ProxyWorldTransform(target);
+    btPointCollector out;
+    gjk.getClosestPoints(input, out, nullptr);
+    // No result only comes from deeply nested, degenerate configurations: call that overlapping.
+    return out.m_hasResult ? out.m_distance : -BT_LARGE_FLOAT;
+}
+
+bool BulletWorld::PointInside(const ColliderProxy& p, const vec3& point, float tolerance) const {
+    const vec3 local = ToGlm(ProxyWorldTransform(p).invXform(ToBt(point)));
+    const ColliderShape& s = p.desc;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            return std::fabs(local.x) <= s.halfExtents.x + tolerance && std::fabs(local.y) <= s.halfExtents.y + tolerance &&
+                   std::fabs(local.z) <= s.halfExtents.z + tolerance;
+        case ColliderShape::Kind::Sphere: return glm::length(local) <= s.radius + tolerance;
+        case ColliderShape::Kind::Capsule: {
+            const float half = std::max(0.f, s.height * 0.5f - s.radius);
+            vec3 onAxis(0);
+            onAxis[s.axis] = std::clamp(local[s.axis], -half, half);
+            return glm::length(local - onAxis) <= s.radius + tolerance;
+        }
+    }
+    return false;
+}
+
+float BulletWorld::ClampCastLength(const vec3& origin, const vec3& direction, float maxDistance, float extent) const {
+    if (maxDistance <= kLongCast) return maxDistance;
+    if (m_World->getNumCollisionObjects() == 0) return 0;
+    btVector3 mn, mx;
+    m_Broadphase->getBroadphaseAabb(mn, mx);
+    const vec3 lo = ToGlm(mn) - vec3(extent + 1), hi = ToGlm(mx) + vec3(extent + 1);
+    // Where the ray leaves the world's box (slab test); a ray that misses it sees nothing.
+    float tEnter = 0, tExit = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(direction[i]) < 1e-12f) {
+            if (origin[i] < lo[i] || origin[i] > hi[i]) return 0;
+            continue;
+        }
+        float t0 = (lo[i] - origin[i]) / direction[i], t1 = (hi[i] - origin[i]) / direction[i];
+        if (t0 > t1) std::swap(t0, t1);
+        tEnter = std::max(tEnter, t0);
+        tExit = std::min(tExit, t1);
+    }
+    return tExit >= tEnter ? tExit : 0;
+}
+
+std::size_t BulletWorld::Cast(const QueryShape& q, const vec3& origin, const vec3& direction, float maxDistance, const QueryFilter& filter,
+                              bool all, std::vector<RaycastHit>& out) {
+    out.clear();
+    static const char* kNames[] = {"Raycast", "SphereCast", "BoxCast", "CapsuleCast"};
+    const char* name = kNames[static_cast<int>(q.kind)];
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance)) {
+        Log::Error(std::string("Physics.") + name + ": the origin, direction and distance must be finite numbers");
+        return 0;
+    }
+    if (!ValidShape(q, name)) return 0;
+    const float length2 = glm::dot(direction, direction);
+    if (length2 < 1e-12f || !(maxDistance > 0)) return 0;  // nowhere to go: no hit, as for a stopped bullet
+    const vec3 dir = direction / std::sqrt(length2);
+    SyncForQuery();
+
+    const float extent = q.kind == QueryShape::Kind::Box ? glm::length(q.halfExtents) : q.radius;
+    const float length = ClampCastLength(origin, dir, maxDistance, extent);
+    if (!(length > 0)) return 0;
+    m_RawHits.clear();
+    const vec3 end = origin + dir * length;
+    if (q.kind == QueryShape::Kind::Ray || (q.kind == QueryShape::Kind::Sphere && q.radius == 0)) {
+        RayCallback callback(*this, filter, all, origin, m_RawHits);
+        m_World->rayTest(ToBt(origin), ToBt(end), callback);
+        for (RawHit& h : m_RawHits) h.point = origin + dir * (h.fraction * length);
+    } else {
+        QueryShapeHolder holder(q);
+        const btTransform from = MakeTransform(origin, q.rotation);
+        const btTransform to = MakeTransform(end, q.rotation);
+        SweepCallback callback(*this, filter, all, *holder.shape, from, m_RawHits);
+        m_World->convexSweepTest(holder.shape, from, to, callback, 0);
+    }
+    std::sort(m_RawHits.begin(), m_RawHits.end(), [](const RawHit& l, const RawHit& r) {
+        return l.fraction != r.fraction ? l.fraction < r.fraction : l.proxy->id < r.proxy->id;
+    });
+    for (const RawHit& h : m_RawHits) {
+        RaycastHit& hit = out.emplace_back();
+        hit.collider = h.proxy->owner;
+        hit.object = &h.proxy->owner->GetGameObject();
+        hit.rigidbody = h.proxy->body && h.proxy->body->ref ? h.proxy->body->owner : nullptr;
+        hit.point = h.point;
+        const float nl = glm::length(h.normal);
+        hit.normal = nl > 1e-6f ? h.normal / nl : -dir;
+        if (glm::dot(hit.normal, dir) > 0) hit.normal = -hit.normal;  // a surface met by the cast faces it
+        hit.distance = h.fraction * length;
+    }
+    return out.size();
+}
+
+std::size_t BulletWorld::Overlap(const QueryShape& q, const vec3& center, const QueryFilter& filter, std::vector<Collider*>& out,
+                                 bool firstOnly) {
+    out.clear();
+    if (!IsFinite(center)) {
+        Log::Error("Physics.Overlap: the centre must be finite");
+        return 0;
+    }
+    if (!ValidShape(q, "Overlap")) return 0;
+    SyncForQuery();
+    QueryShapeHolder holder(q);
+    const btTransform pose = MakeTransform(center, q.rotation);
+    btVector3 mn, mx;
+    holder.shape->getAabb(pose, mn, mx);
+    m_Candidates.clear();
+    AabbCollector collector(m_Candidates);
+    m_Broadphase->aabbTest(mn, mx, collector);
+
+    m_OverlapHits.clear();
+    auto test = [&](const ColliderProxy* p) {
+        if (!p || !PassesFilter(*p, filter)) return;
+        btVector3 cmn, cmx;
+        p->shape->getAabb(ProxyWorldTransform(*p), cmn, cmx);
+        if (!TestAabbAgainstAabb2(mn, mx, cmn, cmx)) return;
+        if (Distance(*holder.shape, pose, *p) <= 0) m_OverlapHits.push_back(const_cast<ColliderProxy*>(p));
+    };
+    for (const btCollisionObject* object : m_Candidates) {
+        const auto* tag = static_cast<const ProxyTag*>(object->getUserPointer());
+        if (!tag) continue;
+        if (tag->kind == ProxyKind::Collider) {
+            test(static_cast<const ColliderProxy*>(tag));
+        } else {
+            for (const ColliderProxy* p : static_cast<const BodyProxy*>(tag)->solids) test(p);
+        }
+        if (firstOnly && !m_OverlapHits.empty()) break;
+    }
+    std::sort(m_OverlapHits.begin(), m_OverlapHits.end(), [](const ColliderProxy* l, const ColliderProxy* r) { return l->id < r->id; });
+    for (ColliderProxy* p : m_OverlapHits) out.push_back(p->owner);
+    return out.size();
+}
+
+}  // namespace engine::physics_detail
