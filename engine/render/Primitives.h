@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+/// The built-in shapes, sized as content expects them: cube 1 x 1 x 1; sphere of diameter 1;
+/// capsule and cylinder of diameter 1 and height 2 along y; plane 10 x 10 in x-z facing up;
+/// quad 1 x 1 in x-y facing -z (towards a camera looking along +z). All centred on the origin.
+enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+
+/// The shape's name as content writes it ("cube", "sphere", ...; any letter case), or nothing.
+std::optional<PrimitiveType> PrimitiveFromName(std::string_view name);
+std::string_view PrimitiveName(PrimitiveType type);
+
+MeshData BuildPrimitive(PrimitiveType type);
+/// One shared mesh per shape in the current world (built on first use).
+std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type);
+
+}  // namespace engine
