@@ -1,0 +1,138 @@
+#include "engine/ui/CanvasSystem.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/InvokeHook.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ImGuiLayer.h"
+#include "engine/ui/internal/ImGuiFonts.h"
+#include "engine/ui/internal/UIDraw.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t g_NextSerial = 1;
+}
+
+CanvasSystem::CanvasSystem() {
+    m_Items.reserve(256);
+    m_Roots.reserve(8);
+}
+
+CanvasSystem::~CanvasSystem() = default;
+
+CanvasSystem& CanvasSystem::Get() { return World::Current().GetSystem<CanvasSystem>(); }
+
+void CanvasSystem::Register(Canvas& canvas) {
+    for (const Ref<Canvas>& c : m_Canvases)
+        if (c.Get() == &canvas) return;
+    canvas.m_Serial = g_NextSerial++;
+    std::erase_if(m_Canvases, [](const Ref<Canvas>& c) { return !c; });
+    m_Canvases.emplace_back(&canvas);
+}
+
+void CanvasSystem::Unregister(Canvas& canvas) {
+    std::erase_if(m_Canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
+}
+
+std::vector<Canvas*>& CanvasSystem::SortedRoots() {
+    m_Roots.clear();
+    for (const Ref<Canvas>& ref : m_Canvases)
+        if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas()) m_Roots.push_back(c);
+    // Serials are unique, so this order is total (and std::sort needs no buffer, unlike stable_sort).
+    std::sort(m_Roots.begin(), m_Roots.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->GetSortingOrder() != b->GetSortingOrder()) return a->GetSortingOrder() < b->GetSortingOrder();
+        return a->GetRegistrationSerial() < b->GetRegistrationSerial();
+    });
+    return m_Roots;
+}
+
+void CanvasSystem::UpdateLayout() {
+    for (Canvas* c : SortedRoots()) c->UpdateLayout();
+}
+
+namespace {
+void Visit(Transform& t, float alpha, bool blocks, std::vector<CanvasSystem::Item>& out) {
+    GameObject& go = t.GetGameObject();
+    if (!go.IsActiveInHierarchy()) return;
+    for (const auto& c : go.GetComponents()) {
+        if (!c->IsAlive()) continue;
+        if (auto* group = c->As<CanvasGroup>(); group && group->IsEnabled()) {
+            alpha = (group->m_IgnoreParentGroups ? 1.f : alpha) * group->GetAlpha();
+            blocks = (group->m_IgnoreParentGroups || blocks) && group->m_BlocksRaycasts;
+        }
+    }
+    for (const auto& c : go.GetComponents())
+        if (auto* g = c->As<Graphic>(); g && g->IsAlive() && g->IsEnabled()) out.push_back({g, alpha, blocks});
+    for (Transform* child : t.GetChildren()) Visit(*child, alpha, blocks, out);
+}
+}  // namespace
+
+const std::vector<CanvasSystem::Item>& CanvasSystem::Collect() {
+    UpdateLayout();
+    m_Items.clear();
+    for (Canvas* root : m_Roots) Visit(root->GetTransform(), 1.f, true, m_Items);
+    return m_Items;
+}
+
+bool CanvasSystem::BuildDrawData() {
+    ImGuiLayer& layer = ImGuiLayer::Get();
+    if (!layer.StartFrame()) return false;
+    Collect();
+    layer.ResetCanvasDrawList(Screen::GetWidth(), Screen::GetHeight());
+    auto* list = static_cast<ImDrawList*>(layer.GetCanvasDrawList());
+    UIDrawContext ctx;
+    ctx.list = list;
+    ctx.screenHeight = static_cast<float>(Screen::GetHeight());
+    ImFontAtlas& atlas = ui_internal::SharedFontAtlas();
+    ctx.whiteUv = atlas.TexUvWhitePixel;
+    ctx.fontTexture = atlas.TexID;
+    for (const Item& item : m_Items) {
+        if (item.alpha <= 0) continue;
+        ctx.alpha = item.alpha;
+        Graphic* g = item.graphic;
+        InvokeHook(*g, "Draw", [&] { g->Draw(ctx); });
+    }
+    m_LastVertices = list->VtxBuffer.Size;
+    m_LastIndices = list->IdxBuffer.Size;
+    return true;
+}
+
+bool CanvasSystem::GetLastDrawBounds(vec2& min, vec2& max) const {
+    auto* list = static_cast<const ImDrawList*>(ImGuiLayer::Get().GetCanvasDrawList());
+    if (!list || m_LastVertices == 0) return false;
+    const float height = static_cast<float>(Screen::GetHeight());
+    min = vec2(1e30f);
+    max = vec2(-1e30f);
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        const vec2 p(v.pos.x, height - v.pos.y);
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    return true;
+}
+
+void CanvasSystem::Render() {
+    if (!Window::Get()) {
+        // No drawing headless, but the layout still follows this frame's changes, so rects and
+        // the transforms of UI objects read the same as with a window.
+        UpdateLayout();
+        return;
+    }
+    if (!BuildDrawData()) return;
+    ImGuiLayer& layer = ImGuiLayer::Get();
+    if (m_LastIndices == 0 || !layer.HasRenderer()) return;
+    void* lists[] = {layer.GetCanvasDrawList()};
+    layer.RenderDrawLists(lists, 1, Screen::GetWidth(), Screen::GetHeight());
+}
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#include "engine/ui/UIFont.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/ui/internal/ImGuiFonts.h"
+
+namespace engine {
+
+namespace {
+
+// Line heights baked into the atlas, in pixels. Drawing picks the nearest one at or above what
+// it needs and scales it down, which keeps glyphs crisp on phones and tablets alike.
+constexpr float kBakedSizes[] = {26.f, 52.f, 104.f};
+constexpr float kPanelSize = 26.f;
+
+// Basic Latin and Latin-1, dashes, quotes, bullet and ellipsis, the euro sign, arrows and stars.
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606, 0};
+
+struct FontState {
+    ~FontState() {
+        if (atlas) atlas->Locked = false;  // a context that ended mid-frame may have left it locked
+    }
+    std::unique_ptr<ImFontAtlas> atlas;
+    ImFont* faces[std::size(kBakedSizes)] = {};
+    std::string path;
+    float lineHeightPerEm = 1.f;
+    bool fromFile = false;
+};
+
+std::optional<std::string> FindFontFile() {
+    const std::string candidates[] = {Files::AssetsPath() + "/fonts/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    for (const std::string& p : candidates)
+        if (Files::Exists(p)) return p;
+    return std::nullopt;
+}
+
+// The ratio ImGui's sizes (line heights) and em sizes differ by, read from the font's tables.
+float ReadLineHeightPerEm(const std::string& path) {
+    const std::optional<std::string> data = Files::ReadAllText(path);
+    if (!data) return 1.f;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data->data());
+    stbtt_fontinfo info;
+    const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
+    if (offset < 0 || !stbtt_InitFont(&info, bytes, offset)) return 1.f;
+    const float perEm = stbtt_ScaleForMappingEmToPixels(&info, 1.f);
+    const float perLine = stbtt_ScaleForPixelHeight(&info, 1.f);
+    return perLine > 0 ? perEm / perLine : 1.f;
+}
+
+FontState& State() {
+    static FontState state;
+    if (state.atlas) return state;
+    state.atlas = std::make_unique<ImFontAtlas>();
+    ImFontAtlas& atlas = *state.atlas;
+    atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
+    if (const auto path = FindFontFile()) {
+        state.path = *path;
+        for (std::size_t i = 0; i < std::size(kBakedSizes); ++i) {
+            ImFontConfig config;
+            // Oversampling sharpens small sizes; large glyphs have pixels enough already.
+            config.OversampleH = kBakedSizes[i] < 40 ? 3 : 1;
+            config.OversampleV = 1;
+            config.PixelSnapH = false;
+            state.faces[i] = atlas.AddFontFromFileTTF(path->c_str(), kBakedSizes[i], &config, kGlyphRanges);
+        }
+        state.fromFile = state.faces[0] != nullptr;
+        state.lineHeightPerEm = ReadLineHeightPerEm(*path);
+    }
+    if (!state.fromFile) {
+        Log::Error("UI font: DejaVuSans.ttf found neither in " + Files::AssetsPath() +
+                   "/fonts nor in /usr/share/fonts/truetype/dejavu; using ImGui's built-in font");
+        atlas.Clear();
+        ImFont* fallback = atlas.AddFontDefault();
+        for (ImFont*& f : state.faces) f = fallback;
+        state.lineHeightPerEm = 1.f;
+    }
+    if (!atlas.Build()) Log::Error("UI font: the font atlas could not be built");
+    return state;
+}
+
+}  // namespace
+
+namespace ui_internal {
+
+ImFontAtlas& SharedFontAtlas() { return *State().atlas; }
+
+ImFont* MetricsFont() { return State().faces[std::size(kBakedSizes) - 1]; }
+
+ImFont* FontForPixels(float pixelLineHeight) {
+    FontState& s = State();
+    for (std::size_t i = 0; i < std::size(kBakedSizes); ++i)
+        if (kBakedSizes[i] >= pixelLineHeight * 0.92f) return s.faces[i];
+    return s.faces[std::size(kBakedSizes) - 1];
+}
+
+ImFont* PanelFont() {
+    FontState& s = State();
+    for (std::size_t i = 0; i < std::size(kBakedSizes); ++i)
+        if (kBakedSizes[i] == kPanelSize) return s.faces[i];
+    return s.faces[0];
+}
+
+float LineHeightPerEm() { return State().lineHeightPerEm; }
+
+}  // namespace ui_internal
+
+bool UIFont::Load() { return State().fromFile; }
+
+const std::string& UIFont::GetSourcePath() { return State().path; }
+
+float UIFont::LineHeight(float fontSize) { return fontSize * ui_internal::LineHeightPerEm(); }
+
+float UIFont::Ascent(float fontSize) {
+    const ImFont* f = ui_internal::MetricsFont();
+    return f->Ascent / f->FontSize * LineHeight(fontSize);
+}
+
+float UIFont::Advance(char32_t codepoint, float fontSize) {
+    ImFont* f = ui_internal::MetricsFont();
+    const ImWchar c = codepoint <= 0xFFFF ? static_cast<ImWchar>(codepoint) : static_cast<ImWchar>(0xFFFD);
+    return f->GetCharAdvance(c) / f->FontSize * LineHeight(fontSize);
+}
+
+float UIFont::MeasureWidth(std::string_view utf8, float fontSize) {
+    float w = 0;
+    for (std::size_t i = 0; i < utf8.size();) w += Advance(DecodeUtf8(utf8, i), fontSize);
+    return w;
+}
+
+char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + static_cast<std::size_t>(extra) >= text.size()) {  // cut short
+        i = text.size();
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char b = byte(i + static_cast<std::size_t>(k));
+        if ((b & 0xC0) != 0x80) {
+            i += static_cast<std::size_t>(k);
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace engine
