@@ -65,10 +65,12 @@ World::~World() {
     m_Scenes.reset();
     m_Templates.reset();
     m_Assets.reset();
+    // Last made, first gone; a system already gone is no longer found by FindSystem.
     while (!m_Systems.empty()) {
+        EngineSystem* doomed = m_Systems.back().get();
+        std::erase_if(m_SystemsByType, [doomed](const auto& entry) { return entry.second == doomed; });
         m_Systems.pop_back();
     }
-    m_SystemsByType.clear();
     m_Routines.reset();
     g_Current = previous;
 }
@@ -83,6 +85,19 @@ void World::InsertSystem(std::type_index type, std::unique_ptr<EngineSystem> sys
 
 // --- frame ------------------------------------------------------------------------------------
 
+// A phase runs over the systems as they were when it began: one created during the phase (a
+// first canvas made in a gesture callback) takes part from the next phase on, and none runs twice.
+// Systems go away only with the world, so the snapshot never holds a dead one.
+void World::TakeSystemSnapshot() {
+    m_SystemSnapshot.clear();
+    for (auto& s : m_Systems) m_SystemSnapshot.push_back(s.get());
+}
+
+void World::RunSystems(void (EngineSystem::*phase)()) {
+    TakeSystemSnapshot();
+    for (EngineSystem* sys : m_SystemSnapshot) (sys->*phase)();
+}
+
 void World::RunFrame(float unscaledDeltaTime) {
     TimeState& t = m_Time;
     ++t.frameCount;
@@ -93,7 +108,7 @@ void World::RunFrame(float unscaledDeltaTime) {
     t.time += t.deltaTime;
     t.unscaledTime += capped;
 
-    for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->BeginFrame();
+    RunSystems(&EngineSystem::BeginFrame);
     m_Scenes->ProcessOperations();
     RunPendingStarts();
     while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-7) RunFixedStep();
@@ -101,10 +116,10 @@ void World::RunFrame(float unscaledDeltaTime) {
     DispatchHook(kUpdate);
     m_Routines->ResumeFrame();
     DispatchHook(kLateUpdate);
-    for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render();
+    RunSystems(&EngineSystem::Render);
     m_Routines->ResumeEndOfFrame();
     ProcessDestroyQueue();
-    for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->EndFrame();
+    RunSystems(&EngineSystem::EndFrame);
     m_Graveyard.clear();
 }
 
@@ -116,7 +131,8 @@ void World::RunFixedStep() {
     t.deltaTime = t.fixedDeltaTime;
     t.inFixedStep = true;
     DispatchHook(kFixedUpdate);
-    for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(t.fixedDeltaTime);
+    TakeSystemSnapshot();
+    for (EngineSystem* sys : m_SystemSnapshot) sys->FixedStep(t.fixedDeltaTime);
     m_Routines->ResumeFixedStep();
     t.inFixedStep = false;
     t.deltaTime = frameDelta;

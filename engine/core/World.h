@@ -133,6 +133,8 @@ private:
     };
 
     void InsertSystem(std::type_index type, std::unique_ptr<EngineSystem> sys);
+    void TakeSystemSnapshot();
+    void RunSystems(void (EngineSystem::*phase)());
     void RunPendingStarts();
     void DispatchHook(int slot);
     void RunFixedStep();
@@ -159,6 +161,7 @@ private:
     HookList m_Hooks[3];
 
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;  // sorted by order
+    std::vector<EngineSystem*> m_SystemSnapshot;
     std::unordered_map<std::type_index, EngineSystem*> m_SystemsByType;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_Statics;
     bool m_TearingDown = false;

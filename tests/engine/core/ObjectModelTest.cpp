@@ -258,3 +258,32 @@ TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors)
     EXPECT_EQ(t.GetVersion(), seen);  // reading changes nothing
 }
 }  // namespace
+
+namespace {
+struct CountingSystem : EngineSystem {
+    int order = 0;
+    int* begins = nullptr;
+    std::function<void()> onBegin;
+    explicit CountingSystem(int o = 0) : order(o) {}
+    int GetOrder() const override { return order; }
+    void BeginFrame() override {
+        if (begins) ++*begins;
+        if (onBegin) onBegin();
+    }
+};
+struct EarlySystem : CountingSystem {
+    EarlySystem() : CountingSystem(-10) {}
+};
+
+TEST(EngineSystemTest, ASystemMadeDuringAPhaseDoesNotMakeAnotherRunTwice) {
+    WorldScope world;
+    int lateBegins = 0;
+    auto& late = world->AddSystem<CountingSystem>(10);
+    late.begins = &lateBegins;
+    late.onBegin = [&world] { world->GetSystem<EarlySystem>(); };  // sorts before the running one
+    world->RunFrame(0.02f);
+    EXPECT_EQ(lateBegins, 1);
+    world->RunFrame(0.02f);
+    EXPECT_EQ(lateBegins, 2);
+}
+}  // namespace
