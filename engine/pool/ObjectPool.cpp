@@ -1,0 +1,124 @@
+#include "engine/pool/ObjectPool.h"
+
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Register.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/serialize/ContentLoader.h"
+
+namespace engine {
+
+RS_REGISTER(PooledObject, "PooledObject") {}
+
+RS_REGISTER(PoolPrewarmEntry, "PoolPrewarmEntry") {
+    b.Field<&PoolPrewarmEntry::m_Template>("m_Template");
+    b.Field<&PoolPrewarmEntry::m_Count>("m_Count");
+}
+
+RS_REGISTER(ObjectPoolPrewarm, "ObjectPoolPrewarm") { b.Field<&ObjectPoolPrewarm::m_Pools>("m_Pools"); }
+
+namespace {
+
+/// The waiting instances of every template, per world.
+struct PoolRegistry {
+    std::map<std::string, std::vector<Ref<GameObject>>, std::less<>> waiting;
+};
+
+PoolRegistry& Registry() { return World::Current().Statics<PoolRegistry>(); }
+
+/// The next waiting instance that still exists and was not taken back into play some other way.
+GameObject* TakeWaiting(std::vector<Ref<GameObject>>& waiting) {
+    while (!waiting.empty()) {
+        GameObject* go = waiting.back().Get();
+        waiting.pop_back();
+        if (go && !go->IsBeingDestroyed() && !go->IsActiveSelf()) return go;
+    }
+    return nullptr;
+}
+
+GameObject* MakeInstance(const TemplateRef& templ, Transform* parent) {
+    GameObject* go = Instantiate(templ, parent);
+    if (!go) return nullptr;
+    auto* marker = go->AddComponent<PooledObject>();
+    marker->templateName = templ.GetName();
+    marker->templateRotation = go->GetTransform().GetLocalRotation();
+    marker->templateScale = go->GetTransform().GetLocalScale();
+    return go;
+}
+
+GameObject* SpawnImpl(const TemplateRef& templ, const vec3& position, const quat* rotation, Transform* parent) {
+    if (!templ.IsSet()) {
+        Log::Error("ObjectPool: spawn without a template");
+        return nullptr;
+    }
+    GameObject* go = TakeWaiting(Registry().waiting[templ.GetName()]);
+    if (go) {
+        auto* marker = go->GetComponent<PooledObject>();
+        Transform& t = go->GetTransform();
+        t.SetParent(parent, false);
+        t.SetLocalScale(marker->templateScale);
+        t.SetLocalRotation(marker->templateRotation);
+    } else {
+        go = MakeInstance(templ, parent);
+        if (!go) return nullptr;
+    }
+    Transform& t = go->GetTransform();
+    t.SetPosition(position);
+    if (rotation) t.SetRotation(*rotation);
+    go->SetActive(true);
+    return go;
+}
+
+}  // namespace
+
+GameObject* ObjectPool::Spawn(const TemplateRef& templ, const vec3& position, Transform* parent) {
+    return SpawnImpl(templ, position, nullptr, parent);
+}
+
+GameObject* ObjectPool::Spawn(const TemplateRef& templ, const vec3& position, const quat& rotation, Transform* parent) {
+    return SpawnImpl(templ, position, &rotation, parent);
+}
+
+void ObjectPool::Recycle(GameObject* object) {
+    if (!object || !object->IsAlive() || object->IsBeingDestroyed()) return;
+    auto* marker = object->GetComponent<PooledObject>();
+    if (!marker) {
+        Log::Warning("ObjectPool: " + object->GetPath() + " was not spawned by the pool; it is destroyed instead");
+        Destroy(object);
+        return;
+    }
+    if (!object->IsActiveSelf()) return;  // already waiting
+    object->SetActive(false);
+    object->GetTransform().SetParent(nullptr, true);
+    Registry().waiting[marker->templateName].push_back(Ref<GameObject>(object));
+}
+
+void ObjectPool::Prewarm(const TemplateRef& templ, int count) {
+    if (!templ.IsSet()) return;
+    for (int have = CountWaiting(templ); have < count; ++have) {
+        GameObject* go = MakeInstance(templ, nullptr);
+        if (!go) return;
+        go->SetActive(false);
+        Registry().waiting[templ.GetName()].push_back(Ref<GameObject>(go));
+    }
+}
+
+bool ObjectPool::IsPooled(const GameObject& object) { return object.GetComponent<PooledObject>() != nullptr; }
+
+int ObjectPool::CountWaiting(const TemplateRef& templ) {
+    auto& reg = Registry().waiting;
+    auto it = reg.find(templ.GetName());
+    if (it == reg.end()) return 0;
+    std::erase_if(it->second, [](const Ref<GameObject>& r) { return !r || r->IsActiveSelf(); });
+    return static_cast<int>(it->second.size());
+}
+
+void ObjectPoolPrewarm::Awake() {
+    for (const PoolPrewarmEntry& e : m_Pools) ObjectPool::Prewarm(e.m_Template, e.m_Count);
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// The object pool: spawn objects from templates and recycle them instead of destroying them, so
+// things made again and again (attack waves, effects) are created once and reused.
+//
+//     GameObject* wave = ObjectPool::Spawn(m_WaveAttack, transform.GetPosition());
+//     ...
+//     ObjectPool::Recycle(wave);   // deactivated, kept for the next Spawn of that template
+#include <string>
+#include <vector>
+
+#include "engine/core/ClassInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/serialize/TemplateRef.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class ObjectPool {
+public:
+    /// An active instance of `templ` at a world position with the template's own rotation and
+    /// scale: a recycled one when the pool has one, otherwise a new one. Null (logged) when the
+    /// template cannot be built.
+    static GameObject* Spawn(const TemplateRef& templ, const vec3& position, Transform* parent = nullptr);
+    /// As above, turned to a world rotation.
+    static GameObject* Spawn(const TemplateRef& templ, const vec3& position, const quat& rotation, Transform* parent = nullptr);
+    /// Takes a spawned object out of play: deactivated, moved to the root of its scene (so the
+    /// end of a temporary parent does not take it along) and kept for reuse. Recycling it twice
+    /// keeps it once. An object that did not come from the pool is destroyed, with a warning.
+    static void Recycle(GameObject* object);
+    /// Makes inactive instances until the pool holds `count` waiting ones.
+    static void Prewarm(const TemplateRef& templ, int count);
+    /// Whether an object was made by the pool.
+    static bool IsPooled(const GameObject& object);
+    /// Waiting (recycled or prewarmed) instances of a template that still exist.
+    static int CountWaiting(const TemplateRef& templ);
+};
+
+/// Marks an instance made by the pool: which template it is and the pose to spawn it with.
+class PooledObject final : public Behaviour {
+    RS_CLASS(PooledObject, Behaviour)
+public:
+    const std::string& GetTemplateName() const { return templateName; }
+
+    // Set by the pool when it makes the instance.
+    std::string templateName;
+    quat templateRotation = kIdentityRotation;
+    vec3 templateScale{1};
+};
+
+/// One template to prewarm.
+struct PoolPrewarmEntry {
+    RS_RECORD(PoolPrewarmEntry)
+public:
+    TemplateRef m_Template;
+    int m_Count = 0;
+};
+
+/// Fills the pool for some templates when the scene starts, so spawning them later creates nothing.
+class ObjectPoolPrewarm final : public Behaviour {
+    RS_CLASS(ObjectPoolPrewarm, Behaviour)
+public:
+    std::vector<PoolPrewarmEntry> m_Pools;
+    void Awake() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include "engine/spline/Spline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+// Five-point Gauss-Legendre on [-1, 1]: exact for polynomials up to degree 9, so the speed of a
+// cubic over one table step is integrated to float precision.
+constexpr float kGaussX[5] = {0.f, -0.5384693101f, 0.5384693101f, -0.9061798459f, 0.9061798459f};
+constexpr float kGaussW[5] = {0.5688888889f, 0.4786286705f, 0.4786286705f, 0.2369268851f, 0.2369268851f};
+
+// Knot spacing of centripetal Catmull-Rom (alpha 0.5); coincident points get a tiny spacing so
+// the tangent formula stays finite.
+float KnotSpacing(const vec3& a, const vec3& b) { return std::max(std::sqrt(glm::length(b - a)), 1e-4f); }
+
+vec3 SafeNormalize(const vec3& v, const vec3& fallback) {
+    const float len = glm::length(v);
+    return len > 1e-7f ? v / len : fallback;
+}
+
+vec3 UpFrom(const vec3& tangent, const vec3& hint) {
+    vec3 up = hint - glm::dot(hint, tangent) * tangent;
+    if (glm::length(up) < 1e-4f) {
+        // Running along the hint: lean on the axis least aligned with the tangent instead.
+        const vec3 other = std::abs(tangent.z) < 0.9f ? axis::Forward : axis::Right;
+        up = other - glm::dot(other, tangent) * tangent;
+    }
+    return glm::normalize(up);
+}
+
+}  // namespace
+
+Spline::Spline(std::vector<vec3> points, bool closed, SplineType type) { Set(std::move(points), closed, type); }
+
+void Spline::Set(std::vector<vec3> points, bool closed, SplineType type, const vec3& upHint) {
+    m_Points = std::move(points);
+    m_Closed = closed && m_Points.size() >= 3;  // two points cannot close into a loop
+    m_Type = type;
+    m_UpHint = SafeNormalize(upHint, axis::Up);
+    m_Segments.clear();
+    m_Steps.clear();
+    m_Length = 0;
+    const int n = static_cast<int>(m_Points.size());
+    if (n < 2) return;
+
+    auto at = [&](int i) -> vec3 {
+        if (m_Closed) return m_Points[static_cast<std::size_t>((i % n + n) % n)];
+        if (i < 0) return 2.f * m_Points[0] - m_Points[1];  // mirrored end points keep the ends straight-ish
+        if (i >= n) return 2.f * m_Points[static_cast<std::size_t>(n - 1)] - m_Points[static_cast<std::size_t>(n - 2)];
+        return m_Points[static_cast<std::size_t>(i)];
+    };
+    const int segments = m_Closed ? n : n - 1;
+    m_Segments.reserve(static_cast<std::size_t>(segments));
+    for (int i = 0; i < segments; ++i) BuildSegment(at(i - 1), at(i), at(i + 1), at(i + 2));
+}
+
+void Spline::BuildSegment(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& p3) {
+    Segment s;
+    s.c0 = p1;
+    if (m_Type == SplineType::Linear) {
+        s.c1 = p2 - p1;
+        s.c2 = s.c3 = vec3(0);
+    } else {
+        // Centripetal Catmull-Rom as a Hermite cubic on u in [0, 1].
+        const float d0 = KnotSpacing(p0, p1), d1 = KnotSpacing(p1, p2), d2 = KnotSpacing(p2, p3);
+        vec3 m1 = (p1 - p0) / d0 - (p2 - p0) / (d0 + d1) + (p2 - p1) / d1;
+        vec3 m2 = (p2 - p1) / d1 - (p3 - p1) / (d1 + d2) + (p3 - p2) / d2;
+        m1 *= d1;
+        m2 *= d1;
+        s.c1 = m1;
+        s.c2 = -3.f * p1 + 3.f * p2 - 2.f * m1 - m2;
+        s.c3 = 2.f * p1 - 2.f * p2 + m1 + m2;
+    }
+
+    // Table resolution from a rough length: about one step per half unit, so a first guess
+    // from the table is already close for the exact inversion and the nearest-point search.
+    float rough = 0;
+    vec3 prev = s.c0;
+    for (int k = 1; k <= 8; ++k) {
+        const vec3 p = PointAt(s, static_cast<float>(k) / 8.f);
+        rough += glm::length(p - prev);
+        prev = p;
+    }
+    const int steps = m_Type == SplineType::Linear ? 1 : std::clamp(static_cast<int>(std::ceil(rough / 0.5f)), 8, 256);
+
+    s.startDistance = m_Length;
+    s.firstStep = static_cast<int>(m_Steps.size());
+    s.stepCount = steps;
+    for (int k = 0; k < steps; ++k) {
+        Step st;
+        st.u0 = static_cast<float>(k) / static_cast<float>(steps);
+        st.u1 = static_cast<float>(k + 1) / static_cast<float>(steps);
+        st.startDistance = m_Length;
+        st.length = ArcLength(s, st.u0, st.u1);
+        st.start = PointAt(s, st.u0);
+        m_Length += st.length;
+        s.length += st.length;
+        m_Steps.push_back(st);
+    }
+    m_Segments.push_back(s);
+}
+
+float Spline::ArcLength(const Segment& s, float u0, float u1) const {
+    const float half = 0.5f * (u1 - u0), mid = 0.5f * (u1 + u0);
+    float sum = 0;
+    for (int i = 0; i < 5; ++i) sum += kGaussW[i] * glm::length(DerivativeAt(s, mid + half * kGaussX[i]));
+    return sum * half;
+}
+
+float Spline::NormalizeDistance(float distance) const {
+    if (m_Length <= 0) return 0;
+    if (!std::isfinite(distance)) return distance > 0 ? (m_Closed ? 0.f : m_Length) : 0.f;
+    if (m_Closed) {
+        float d = std::fmod(distance, m_Length);
+        if (d < 0) d += m_Length;
+        return d >= m_Length ? 0.f : d;
+    }
+    return std::clamp(distance, 0.f, m_Length);
+}
+
+float Spline::PercentToDistance(float percent) const { return percent * m_Length; }
+float Spline::DistanceToPercent(float distance) const { return m_Length > 0 ? distance / m_Length : 0.f; }
+
+float Spline::GetPointDistance(int pointIndex) const {
+    if (m_Segments.empty()) return 0;
+    const int n = GetPointCount();
+    pointIndex = std::clamp(pointIndex, 0, n - 1);
+    if (pointIndex >= GetSegmentCount()) return m_Length;  // the last point of an open spline
+    return m_Segments[static_cast<std::size_t>(pointIndex)].startDistance;
+}
+
+void Spline::Locate(float distance, int& segment, float& u) const {
+    // The table step holding the distance, then Newton on the exact arc length inside it.
+    auto it = std::upper_bound(m_Steps.begin(), m_Steps.end(), distance,
+                               [](float d, const Step& st) { return d < st.startDistance; });
+    const std::size_t index = it == m_Steps.begin() ? 0 : static_cast<std::size_t>(it - m_Steps.begin()) - 1;
+    const Step& st = m_Steps[index];
+    // Segments are laid out in order, so the step's segment is found from its index.
+    auto seg = std::upper_bound(m_Segments.begin(), m_Segments.end(), static_cast<int>(index),
+                                [](int i, const Segment& s) { return i < s.firstStep; });
+    segment = static_cast<int>(seg - m_Segments.begin()) - 1;
+    const Segment& s = m_Segments[static_cast<std::size_t>(segment)];
+
+    const float target = std::clamp(distance - st.startDistance, 0.f, st.length);
+    u = st.length > 0 ? st.u0 + (st.u1 - st.u0) * (target / st.length) : st.u0;
+    for (int iter = 0; iter < 4; ++iter) {
+        const float error = ArcLength(s, st.u0, u) - target;
+        if (std::abs(error) < 1e-6f) break;
+        const float speed = glm::length(DerivativeAt(s, u));
+        if (speed < 1e-7f) break;
+        u = std::clamp(u - error / speed, st.u0, st.u1);
+    }
+}
+
+float Spline::DistanceAt(int segment, float u) const {
+    const Segment& s = m_Segments[static_cast<std::size_t>(segment)];
+    const int k = std::clamp(static_cast<int>(u * static_cast<float>(s.stepCount)), 0, s.stepCount - 1);
+    const Step& st = m_Steps[static_cast<std::size_t>(s.firstStep + k)];
+    return st.startDistance + ArcLength(s, st.u0, u);
+}
+
+SplineSample Spline::MakeSample(int segment, float u, float distance) const {
+    const Segment& s = m_Segments[static_cast<std::size_t>(segment)];
+    SplineSample out;
+    out.position = PointAt(s, u);
+    vec3 d = DerivativeAt(s, u);
+    if (glm::length(d) < 1e-6f) d = PointAt(s, std::min(u + 0.01f, 1.f)) - PointAt(s, std::max(u - 0.01f, 0.f));
+    out.tangent = SafeNormalize(d, axis::Forward);
+    out.up = UpFrom(out.tangent, m_UpHint);
+    out.distance = distance;
+    out.percent = DistanceToPercent(distance);
+    return out;
+}
+
+SplineSample Spline::Evaluate(float distance) const {
+    if (m_Segments.empty()) {
+        SplineSample out;
+        if (!m_Points.empty()) out.position = m_Points[0];
+        return out;
+    }
+    const float d = NormalizeDistance(distance);
+    int segment = 0;
+    float u = 0;
+    Locate(d, segment, u);
+    return MakeSample(segment, u, d);
+}
+
+SplineSample Spline::Project(const vec3& point) const {
+    if (m_Segments.empty()) return Evaluate(0);
+    // Coarse: the nearest chord of the arc-length table.
+    float best = std::numeric_limits<float>::max();
+    int bestSegment = 0;
+    float bestU = 0;
+    for (int si = 0; si < GetSegmentCount(); ++si) {
+        const Segment& s = m_Segments[static_cast<std::size_t>(si)];
+        const vec3 segmentEnd = PointAt(s, 1);
+        for (int k = 0; k < s.stepCount; ++k) {
+            const Step& st = m_Steps[static_cast<std::size_t>(s.firstStep + k)];
+            const vec3 a = st.start;
+            const vec3 b = k + 1 < s.stepCount ? m_Steps[static_cast<std::size_t>(s.firstStep + k + 1)].start : segmentEnd;
+            const vec3 ab = b - a;
+            const float len2 = glm::dot(ab, ab);
+            const float t = len2 > 0 ? std::clamp(glm::dot(point - a, ab) / len2, 0.f, 1.f) : 0.f;
+            const vec3 c = a + t * ab;
+            const float d2 = glm::dot(point - c, point - c);
+            if (d2 < best) {
+                best = d2;
+                bestSegment = si;
+                bestU = st.u0 + t * (st.u1 - st.u0);
+            }
+        }
+    }
+    // Fine: Newton on the derivative of the squared distance, kept only when it improves.
+    const Segment& s = m_Segments[static_cast<std::size_t>(bestSegment)];
+    float u = bestU;
+    for (int iter = 0; iter < 8; ++iter) {
+        const vec3 diff = PointAt(s, u) - point;
+        const vec3 d1 = DerivativeAt(s, u);
+        const float g = glm::dot(diff, d1);
+        const float gd = glm::dot(d1, d1) + glm::dot(diff, SecondDerivativeAt(s, u));
+        if (gd <= 1e-9f) break;
+        const float next = std::clamp(u - g / gd, 0.f, 1.f);
+        if (std::abs(next - u) < 1e-7f) {
+            u = next;
+            break;
+        }
+        u = next;
+    }
+    const vec3 refined = PointAt(s, u) - point;
+    if (glm::dot(refined, refined) > best) u = bestU;
+    return MakeSample(bestSegment, u, NormalizeDistance(DistanceAt(bestSegment, u)));
+}
+
+void Spline::SampleForMesh(float spacing, std::vector<vec3>& centres, std::vector<vec3>& ups) const {
+    centres.clear();
+    ups.clear();
+    if (m_Segments.empty()) return;
+    if (!(spacing > 0)) spacing = 1;
+    const int count = std::max(1, static_cast<int>(std::ceil(m_Length / spacing)));
+    centres.reserve(static_cast<std::size_t>(count) + 1);
+    ups.reserve(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i <= count; ++i) {
+        // The last sample of a closed spline is taken just before the seam and snapped to the
+        // first point, so the strip closes on exactly the same vertex positions.
+        const float d = m_Length * static_cast<float>(i) / static_cast<float>(count);
+        const SplineSample smp = (m_Closed && i == count) ? Evaluate(0) : Evaluate(std::min(d, m_Length));
+        centres.push_back(smp.position);
+        ups.push_back(smp.up);
+    }
+}
+
+}  // namespace engine

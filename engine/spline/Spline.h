@@ -1,0 +1,111 @@
+#pragma once
+// A smooth curve through control points, parametrised by arc length: every query takes a
+// distance along the curve (or a percent of its length), so something that advances its
+// distance at a constant rate moves at a constant speed, however the points are spaced.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/ClassInfo.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class SplineType : std::uint8_t {
+    CatmullRom,  // centripetal Catmull-Rom: smooth, passes through every point, no cusps or loops
+    Linear,      // straight pieces between the points
+};
+
+/// One evaluated point of a spline: where it is, which way it runs and its frame there.
+struct SplineSample {
+    vec3 position{0};
+    vec3 tangent = axis::Forward;  // unit direction of increasing distance
+    vec3 up = axis::Up;            // unit, perpendicular to the tangent
+    float distance = 0;            // along the spline from its first point
+    float percent = 0;             // distance / length, 0..1
+
+    /// Unit vector to the right of the direction of travel (perpendicular to tangent and up).
+    vec3 Right() const { return glm::cross(up, tangent); }
+    /// The rotation that looks along the tangent with this sample's up.
+    quat Rotation() const { return LookRotation(tangent, up); }
+};
+
+class Spline {
+public:
+    Spline() = default;
+    Spline(std::vector<vec3> points, bool closed, SplineType type = SplineType::CatmullRom);
+
+    /// Rebuilds the curve and its arc-length table. `upHint` is the direction the frame's up
+    /// leans towards (the world's up for a road); it is projected off the tangent at each point.
+    /// Fewer than three points cannot close a loop and make an open spline.
+    void Set(std::vector<vec3> points, bool closed, SplineType type = SplineType::CatmullRom, const vec3& upHint = axis::Up);
+
+    const std::vector<vec3>& GetPoints() const { return m_Points; }
+    bool IsClosed() const { return m_Closed; }
+    SplineType GetType() const { return m_Type; }
+    /// At least two points (a curve with a length to travel).
+    bool IsValid() const { return !m_Segments.empty(); }
+    int GetPointCount() const { return static_cast<int>(m_Points.size()); }
+    int GetSegmentCount() const { return static_cast<int>(m_Segments.size()); }
+    float GetLength() const { return m_Length; }
+
+    /// A distance brought onto the curve: wrapped on a closed spline, clamped on an open one.
+    float NormalizeDistance(float distance) const;
+    float PercentToDistance(float percent) const;
+    float DistanceToPercent(float distance) const;
+    /// Distance of a control point along the curve (the closing point of a closed spline is
+    /// point 0 at distance 0). Indices out of range are clamped.
+    float GetPointDistance(int pointIndex) const;
+
+    SplineSample Evaluate(float distance) const;
+    SplineSample EvaluatePercent(float percent) const { return Evaluate(PercentToDistance(percent)); }
+    vec3 GetPosition(float distance) const { return Evaluate(distance).position; }
+    vec3 GetTangent(float distance) const { return Evaluate(distance).tangent; }
+    vec3 GetUp(float distance) const { return Evaluate(distance).up; }
+
+    /// The point of the curve nearest to `point`, with its distance and frame.
+    SplineSample Project(const vec3& point) const;
+
+    /// Points every `spacing` units from start to end (the end always included; a closed
+    /// spline repeats its first point last, so a strip built on it closes), with the up vector
+    /// of each: the input of ribbon and tube meshes. Clears both lists first.
+    void SampleForMesh(float spacing, std::vector<vec3>& centres, std::vector<vec3>& ups) const;
+
+private:
+    /// One piece between two control points, as a cubic p(u) = c0 + c1 u + c2 u^2 + c3 u^3, u in [0, 1].
+    struct Segment {
+        vec3 c0, c1, c2, c3;
+        float startDistance = 0;
+        float length = 0;
+        int firstStep = 0;  // index of its first entry in m_Steps
+        int stepCount = 0;
+    };
+    /// A sub-interval of a segment in the arc-length table.
+    struct Step {
+        float u0 = 0, u1 = 0;
+        float startDistance = 0;  // along the whole spline
+        float length = 0;
+        vec3 start{0};            // the curve's point at u0 (the nearest-point scan's chords)
+    };
+
+    vec3 PointAt(const Segment& s, float u) const { return s.c0 + u * (s.c1 + u * (s.c2 + u * s.c3)); }
+    vec3 DerivativeAt(const Segment& s, float u) const { return s.c1 + u * (2.f * s.c2 + 3.f * u * s.c3); }
+    vec3 SecondDerivativeAt(const Segment& s, float u) const { return 2.f * s.c2 + 6.f * u * s.c3; }
+    float ArcLength(const Segment& s, float u0, float u1) const;
+    void BuildSegment(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& p3);
+    /// Segment and parameter at a distance already on the curve.
+    void Locate(float distance, int& segment, float& u) const;
+    float DistanceAt(int segment, float u) const;
+    SplineSample MakeSample(int segment, float u, float distance) const;
+
+    std::vector<vec3> m_Points;
+    std::vector<Segment> m_Segments;
+    std::vector<Step> m_Steps;
+    bool m_Closed = false;
+    SplineType m_Type = SplineType::CatmullRom;
+    vec3 m_UpHint = axis::Up;
+    float m_Length = 0;
+};
+
+}  // namespace engine
+
+RS_ENUM(engine::SplineType, CatmullRom, Linear)

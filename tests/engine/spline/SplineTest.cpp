@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/spline/Spline.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<vec3> Circle(int count, float radius) {
+    std::vector<vec3> pts;
+    for (int i = 0; i < count; ++i) {
+        const float a = 2.f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(count);
+        pts.push_back({radius * std::sin(a), 0, radius * std::cos(a)});
+    }
+    return pts;
+}
+
+// A road-like S bend whose control points are spaced very unevenly: a naive parameter would
+// speed up and slow down along it.
+std::vector<vec3> UnevenBend() { return {{0, 0, 0}, {0, 0, 2}, {0.5f, 0, 3}, {6, 0, 14}, {6, 0, 15}, {0, 0, 30}, {-1, 0, 31}}; }
+
+void ExpectNear(const vec3& a, const vec3& b, float tolerance) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+float BruteForceNearest(const Spline& s, const vec3& q, float& atDistance) {
+    float best = 1e30f;
+    const int n = 20000;
+    for (int i = 0; i <= n; ++i) {
+        const float d = s.GetLength() * static_cast<float>(i) / n;
+        const float dist = glm::length(s.GetPosition(d) - q);
+        if (dist < best) {
+            best = dist;
+            atDistance = d;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(SplineTest, PolylineLengthsPositionsAndTangentsAreExact) {
+    Spline s({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, false, SplineType::Linear);
+    EXPECT_FLOAT_EQ(s.GetLength(), 20.f);
+    EXPECT_FLOAT_EQ(s.GetPointDistance(1), 10.f);
+    EXPECT_FLOAT_EQ(s.GetPointDistance(2), 20.f);
+    ExpectNear(s.GetPosition(5), {0, 0, 5}, 1e-5f);
+    ExpectNear(s.GetPosition(15), {5, 0, 10}, 1e-5f);
+    ExpectNear(s.GetTangent(5), axis::Forward, 1e-5f);
+    ExpectNear(s.GetTangent(15), axis::Right, 1e-5f);
+    ExpectNear(s.EvaluatePercent(0.75f).position, {5, 0, 10}, 1e-5f);
+}
+
+TEST(SplineTest, CatmullRomPassesThroughEveryControlPoint) {
+    for (bool closed : {false, true}) {
+        Spline s(UnevenBend(), closed);
+        for (int i = 0; i < s.GetPointCount(); ++i) ExpectNear(s.GetPosition(s.GetPointDistance(i)), s.GetPoints()[i], 1e-3f);
+    }
+}
+
+TEST(SplineTest, ArcLengthOfACircleAndEqualStepsGiveEqualChords) {
+    Spline circle(Circle(12, 10), true);
+    EXPECT_NEAR(circle.GetLength(), 2 * std::numbers::pi_v<float> * 10, 0.01f * 2 * std::numbers::pi_v<float> * 10);
+
+    // Equal steps of distance must be equal lengths of curve, however unevenly the control
+    // points lie. The curve between two distances is measured as a fine polyline of its points.
+    for (bool closed : {false, true}) {
+        Spline s(UnevenBend(), closed);
+        const float h = 0.5f;
+        for (float d = 0; d + h <= s.GetLength(); d += 0.37f) {
+            float arc = 0;
+            for (int k = 0; k < 50; ++k)
+                arc += glm::length(s.GetPosition(d + h * static_cast<float>(k + 1) / 50) - s.GetPosition(d + h * static_cast<float>(k) / 50));
+            EXPECT_NEAR(arc, h, 1e-3f * h) << "at distance " << d << (closed ? " (closed)" : " (open)");
+        }
+    }
+}
+
+TEST(SplineTest, DistancesWrapOnClosedAndClampOnOpenSplines) {
+    Spline closed(Circle(8, 5), true);
+    const float l = closed.GetLength();
+    ExpectNear(closed.GetPosition(l + 1), closed.GetPosition(1), 1e-3f);
+    ExpectNear(closed.GetPosition(-1), closed.GetPosition(l - 1), 1e-3f);
+    EXPECT_NEAR(closed.NormalizeDistance(2 * l + 0.5f), 0.5f, 1e-3f);
+
+    Spline open(UnevenBend(), false);
+    ExpectNear(open.GetPosition(-3), open.GetPoints().front(), 1e-4f);
+    ExpectNear(open.GetPosition(open.GetLength() + 3), open.GetPoints().back(), 1e-3f);
+}
+
+TEST(SplineTest, FrameOfAFlatCurveIsLevelAndRightHanded) {
+    Spline s(UnevenBend(), false);
+    for (float d = 0; d <= s.GetLength(); d += 1.3f) {
+        const SplineSample smp = s.Evaluate(d);
+        ExpectNear(smp.up, axis::Up, 1e-4f);
+        EXPECT_NEAR(glm::dot(smp.tangent, smp.up), 0, 1e-5f);
+        EXPECT_NEAR(glm::length(smp.tangent), 1, 1e-5f);
+        ExpectNear(smp.Rotation() * axis::Forward, smp.tangent, 1e-4f);
+        ExpectNear(smp.Rotation() * axis::Right, smp.Right(), 1e-4f);
+    }
+    // Heading along +z, the right-hand side is +x (the track's world left is -x).
+    Spline straight({{0, 0, 0}, {0, 0, 10}}, false);
+    ExpectNear(straight.Evaluate(5).Right(), axis::Right, 1e-5f);
+}
+
+TEST(SplineTest, ProjectFindsTheNearestPointOfTheCurve) {
+    struct Case {
+        const char* name;
+        bool closed;
+        vec3 query;
+    };
+    const Case cases[] = {
+        {"beside the first bend", false, {3, 0, 5}},
+        {"inside the S", false, {2, 1, 20}},
+        {"far off to the side", false, {-40, 0, 12}},
+        {"before the start", false, {0, 0, -5}},
+        {"past the end", false, {-5, 0, 40}},
+        {"near the seam of a loop", true, {-0.4f, 0, 15.5f}},
+        {"in the middle of a loop", true, {3, 0, 15}},
+    };
+    for (const Case& c : cases) {
+        Spline s(UnevenBend(), c.closed);
+        float expectedDistance = 0;
+        const float expected = BruteForceNearest(s, c.query, expectedDistance);
+        const SplineSample got = s.Project(c.query);
+        EXPECT_NEAR(glm::length(got.position - c.query), expected, 2e-3f) << c.name;
+        ExpectNear(s.GetPosition(got.distance), got.position, 2e-3f);
+        EXPECT_NEAR(got.percent, got.distance / s.GetLength(), 1e-5f) << c.name;
+    }
+}
+
+TEST(SplineTest, APointOnTheCurveProjectsOntoItself) {
+    Spline s(UnevenBend(), false);
+    for (float d : {0.f, 1.f, 7.5f, 16.f, 29.f, s.GetLength()}) {
+        const SplineSample on = s.Evaluate(d);
+        EXPECT_NEAR(s.Project(on.position).distance, d, 2e-3f);
+    }
+    // Beside the road where it bends gently, the nearest point is straight across.
+    for (float d : {1.f, 7.5f, 10.f, 22.f}) {
+        const SplineSample on = s.Evaluate(d);
+        EXPECT_NEAR(s.Project(on.position + 0.5f * on.Right()).distance, d, 1e-2f) << "offset sideways at " << d;
+        EXPECT_NEAR(s.Project(on.position - 0.5f * on.Right() + vec3(0, 1, 0)).distance, d, 1e-2f) << "offset left and up at " << d;
+    }
+}
+
+TEST(SplineTest, MeshSamplesAreEvenlySpacedAndCloseALoop) {
+    Spline open(UnevenBend(), false);
+    std::vector<vec3> centres, ups;
+    open.SampleForMesh(1.f, centres, ups);
+    ASSERT_EQ(centres.size(), ups.size());
+    EXPECT_EQ(centres.size(), static_cast<std::size_t>(std::ceil(open.GetLength())) + 1);
+    ExpectNear(centres.front(), open.GetPoints().front(), 1e-4f);
+    ExpectNear(centres.back(), open.GetPoints().back(), 1e-3f);
+    for (std::size_t i = 1; i < centres.size(); ++i) EXPECT_LE(glm::length(centres[i] - centres[i - 1]), 1.f + 1e-3f);
+
+    Spline loop(Circle(6, 4), true);
+    loop.SampleForMesh(0.5f, centres, ups);
+    EXPECT_EQ(centres.front(), centres.back());
+}
+
+TEST(SplineTest, DegenerateInputGivesFiniteAnswers) {
+    Spline empty;
+    EXPECT_FALSE(empty.IsValid());
+    EXPECT_EQ(empty.GetLength(), 0);
+    ExpectNear(empty.Evaluate(3).position, vec3(0), 0);
+
+    Spline one({{1, 2, 3}}, false);
+    EXPECT_FALSE(one.IsValid());
+    ExpectNear(one.Evaluate(1).position, {1, 2, 3}, 0);
+    ExpectNear(one.Project({5, 5, 5}).position, {1, 2, 3}, 0);
+
+    Spline twice({{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {3, 0, 8}}, false);
+    for (float d = 0; d <= twice.GetLength(); d += 0.25f) {
+        const SplineSample smp = twice.Evaluate(d);
+        EXPECT_TRUE(std::isfinite(smp.position.x + smp.position.z + smp.tangent.x + smp.tangent.z + smp.up.y)) << d;
+    }
+
+    Spline vertical({{0, 0, 0}, {0, 10, 0}}, false);
+    const SplineSample up = vertical.Evaluate(5);
+    EXPECT_NEAR(glm::dot(up.up, up.tangent), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(up.up), 1, 1e-5f);
+}

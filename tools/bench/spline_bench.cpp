@@ -1,0 +1,71 @@
+// Spline and path follower costs: evaluation at a distance, nearest point to a position, one
+// follower frame, and building a road-length spline.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/spline/PathFollower.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplinePath.h"
+
+using namespace engine;
+
+namespace {
+
+// A level-like track: 40 control points 8 units apart, bending left and right.
+std::vector<vec3> Track() {
+    std::vector<vec3> pts;
+    for (int i = 0; i < 40; ++i) pts.push_back({6.f * std::sin(static_cast<float>(i) * 0.7f), 0, 8.f * static_cast<float>(i)});
+    return pts;
+}
+
+void BM_SplineBuild(benchmark::State& state) {
+    const auto pts = Track();
+    for (auto _ : state) {
+        Spline s(pts, false);
+        benchmark::DoNotOptimize(s.GetLength());
+    }
+}
+BENCHMARK(BM_SplineBuild);
+
+void BM_SplineEvaluate(benchmark::State& state) {
+    Spline s(Track(), false);
+    float d = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.Evaluate(d));
+        d += 0.731f;
+        if (d > s.GetLength()) d -= s.GetLength();
+    }
+}
+BENCHMARK(BM_SplineEvaluate);
+
+void BM_SplineProject(benchmark::State& state) {
+    Spline s(Track(), false);
+    float z = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.Project({2.5f, 0.5f, z}));
+        z += 1.37f;
+        if (z > 312) z = 0;
+    }
+}
+BENCHMARK(BM_SplineProject);
+
+void BM_PathFollowerFrame(benchmark::State& state) {
+    WorldScope world;
+    auto* path = GameObject::Create("Track")->AddComponent<SplinePath>();
+    path->m_Points = Track();
+    auto* follower = GameObject::Create("Runner")->AddComponent<PathFollower>();
+    follower->m_EndBehaviour = PathEndBehaviour::Loop;
+    follower->SetPath(path);
+    follower->SetSpeed(7.5f);
+    follower->SetOffsetRadius(0.5f);
+    for (auto _ : state) follower->Advance(1.f / 60.f);
+}
+BENCHMARK(BM_PathFollowerFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
