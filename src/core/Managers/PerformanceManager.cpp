@@ -1,0 +1,46 @@
+#include "core/Managers/PerformanceManager.h"
+
+#include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "core/Logger.h"
+#include "core/Managers/GameManager.h"
+#include "data/Local/PlayerData.h"
+#include "data/Remote/RemoteVariables.h"
+#include "engine/core/Register.h"
+#include "engine/core/SceneManager.h"
+
+namespace Vorlek::Managers {
+
+RS_REGISTER(PerformanceManager, "PerformanceManager") {
+    b.Field<&PerformanceManager::m_FPSCounter>("m_FPSCounter");
+    b.Field<&PerformanceManager::m_DebugConsole>("m_DebugConsole");
+    b.Method<&PerformanceManager::LoadLevel>("LoadLevel");
+}
+
+void PerformanceManager::Setup() {
+    m_DebugConsoleOn = GameManager::GetParameters().m_DebugConsole;
+    if (engine::GameObject* counter = m_FPSCounter.Get()) counter->SetActive(m_DebugConsoleOn);
+    if (m_DebugConsoleOn) Core::Logger::Log("PerformanceManager", "debug console on");
+}
+
+void PerformanceManager::OnLowMemory() {
+    if (Data::Local::PlayerData* player = Data::Local::PlayerData::Instance()) {
+        player->m_Data.m_Settings.m_IsHapticOn = false;
+        player->m_Data.m_Settings.m_IsSoundOn = false;
+    }
+#if defined(__GLIBC__)
+    malloc_trim(0);  // hand the allocator's free pages back to the system
+#endif
+}
+
+void PerformanceManager::LoadLevel(int level) {
+    if (GameManager* gm = GameManager::Instance()) gm->m_CurrentLevelIndex(std::max(level, 1) - 1);
+    else if (Data::Local::PlayerData* player = Data::Local::PlayerData::Instance()) player->m_Data.m_CurrentLevelIndex = std::max(level, 1) - 1;
+    if (Data::Local::PlayerData* player = Data::Local::PlayerData::Instance()) player->SaveData();
+    engine::World::Current().GetScenes().LoadAsync("LoaderScene", engine::LoadSceneMode::Single);
+}
+
+}  // namespace Vorlek::Managers

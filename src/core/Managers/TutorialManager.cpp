@@ -1,0 +1,17 @@
+#include "core/Managers/TutorialManager.h"
+
+#include "core/Managers/EventManager.h"
+#include "engine/core/Register.h"
+
+namespace Vorlek::Managers {
+
+RS_REGISTER(TutorialManager, "TutorialManager") {
+    b.Method<&TutorialManager::ShowTutorial>("ShowTutorial");
+    b.Method<&TutorialManager::HideTutorial>("HideTutorial");
+}
+
+void TutorialManager::ShowTutorial(const std::string& id) { EventManager::TriggerEvent("OnTutorialShow", EventPayload("id", id)); }
+
+void TutorialManager::HideTutorial(const std::string& id) { EventManager::TriggerEvent("OnTutorialHide", EventPayload("id", id)); }
+
+}  // namespace Vorlek::Managers

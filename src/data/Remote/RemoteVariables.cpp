@@ -1,0 +1,134 @@
+#include "data/Remote/RemoteVariables.h"
+
+#include "core/Logger.h"
+#include "engine/core/Application.h"
+#include "engine/core/Register.h"
+#include "engine/serialize/Json.h"
+#include "engine/services/Services.h"
+
+namespace Vorlek::Data::Remote {
+
+RS_REGISTER(RemoteVector2, "RemoteVector2") {
+    b.Field<&RemoteVector2::x>("x");
+    b.Field<&RemoteVector2::y>("y");
+}
+
+RS_REGISTER(Parameters, "Parameters") {
+    b.Field<&Parameters::m_IsDebug>("m_IsDebug");
+    b.Field<&Parameters::m_DebugConsole>("m_DebugConsole");
+    b.Field<&Parameters::m_TargetFrame>("m_TargetFrame");
+    b.Field<&Parameters::m_SavePeriod>("m_SavePeriod");
+    b.Field<&Parameters::m_StartLoopLevel>("m_StartLoopLevel");
+    b.Field<&Parameters::m_ShopActive>("m_ShopActive");
+    b.Field<&Parameters::m_PrizesActive>("m_PrizesActive");
+    b.Field<&Parameters::m_BtnCollectShowDelay>("m_BtnCollectShowDelay");
+    b.Field<&Parameters::m_ChanceMeterIndicatorSpeed>("m_ChanceMeterIndicatorSpeed");
+    b.Field<&Parameters::m_InterstitialCooldown>("m_InterstitialCooldown");
+    b.Field<&Parameters::m_InterstitialStartLevel>("m_InterstitialStartLevel");
+    b.Field<&Parameters::m_InterAutoShow>("m_InterAutoShow");
+    b.Field<&Parameters::m_IsRewardResetInter>("m_IsRewardResetInter");
+    b.Field<&Parameters::m_RateUsCooldown>("m_RateUsCooldown");
+    b.Field<&Parameters::m_RunnerSpeed>("m_RunnerSpeed");
+    b.Field<&Parameters::m_RunnerHorizontalMoveSpeed>("m_RunnerHorizontalMoveSpeed");
+    b.Field<&Parameters::m_RunnerHorizontalSmoothing>("m_RunnerHorizontalSmoothing");
+    b.Field<&Parameters::m_RunnerHorizontalLimits>("m_RunnerHorizontalLimits");
+    b.Field<&Parameters::m_RunnerRotateActive>("m_RunnerRotateActive");
+    b.Field<&Parameters::m_RunnerRotateSpeed>("m_RunnerRotateSpeed");
+    b.Field<&Parameters::m_RunnerRotateAngle>("m_RunnerRotateAngle");
+    b.Field<&Parameters::m_FinishWeaponPointOffset>("m_FinishWeaponPointOffset");
+    b.Field<&Parameters::m_HealthMultiplier>("m_HealthMultiplier");
+    b.Field<&Parameters::m_EnemyHealthMultiplier>("m_EnemyHealthMultiplier");
+    b.Field<&Parameters::m_AllyDamageMultiplier>("m_AllyDamageMultiplier");
+    b.Field<&Parameters::m_StickmanConveyorSpeed>("m_StickmanConveyorSpeed");
+    b.Field<&Parameters::m_StickmanGoingConveyorDuration>("m_StickmanGoingConveyorDuration");
+    b.Field<&Parameters::m_MinionConveyorSpeed>("m_MinionConveyorSpeed");
+    b.Field<&Parameters::m_EnterLevelLoop>("m_EnterLevelLoop");
+    b.Field<&Parameters::m_StickmanRotateSpeed>("m_StickmanRotateSpeed");
+    b.Field<&Parameters::m_StickmansMaxRotateAngle>("m_StickmansMaxRotateAngle");
+    b.Field<&Parameters::m_ColorselfCubes>("m_ColorselfCubes");
+    b.Field<&Parameters::m_VignetteActive>("m_VignetteActive");
+    b.Field<&Parameters::m_VignetteMaxAlphaValue>("m_VignetteMaxAlphaValue");
+    b.Field<&Parameters::m_ClashMovementSpeed>("m_ClashMovementSpeed");
+}
+
+RS_REGISTER(LevelOrderData, "LevelOrderData") { b.Field<&LevelOrderData::m_LevelList>("m_LevelList"); }
+
+RS_REGISTER(IncrementalData, "Remote.IncrementalData") { b.Field<&IncrementalData::m_List>("m_List"); }
+
+RS_REGISTER(RemoteVariables, "RemoteVariables") {
+    b.Field<&RemoteVariables::m_UseRemote>("m_UseRemote");
+    b.Field<&RemoteVariables::m_Parameters>("m_Parameters");
+    b.Field<&RemoteVariables::m_IncrementalData>("m_IncrementalData");
+    b.Field<&RemoteVariables::m_LevelOrderData>("m_LevelOrderData");
+    b.Field<&RemoteVariables::m_OutPuts>("m_OutPuts");
+}
+
+namespace {
+
+constexpr const char* kTag = "RemoteVariables";
+
+/// Replaces `group` by a record read from `text`; keeps it (one warning) when the text cannot be read.
+template <class T>
+void ReadGroup(const std::string& key, const std::string& text, T& group) {
+    if (text.empty()) {
+        Core::Logger::LogWarning(kTag, "no text for \"" + key + "\"; keeping its authored values");
+        return;
+    }
+    T fresh;
+    engine::ContentReport report;
+    if (!engine::FromJsonText(text, fresh, report, "remote \"" + key + "\"", false)) {
+        const std::string why = report.IsClean() ? "not a JSON object" : report.GetErrors().front().ToString();
+        Core::Logger::LogWarning(kTag, "the text for \"" + key + "\" cannot be read (" + why + "); keeping its authored values");
+        return;
+    }
+    group = std::move(fresh);
+}
+
+}  // namespace
+
+void RemoteVariables::Initialize() {
+    m_IsReady = false;
+    if (m_UseRemote) {
+        const std::string parameters = engine::ToJsonText(m_Parameters);
+        const std::string incremental = engine::ToJsonText(m_IncrementalData);
+        const std::string levelOrder = engine::ToJsonText(m_LevelOrderData);
+        engine::RemoteConfig& remote = engine::Services::GetRemoteConfig();
+        SetOutput(ParametersKey, remote.GetString(ParametersKey, parameters));
+        SetOutput(IncrementalKey, remote.GetString(IncrementalKey, incremental));
+        SetOutput(LevelOrderKey, remote.GetString(LevelOrderKey, levelOrder));
+        JsonToData();
+    }
+    if (!engine::Application::Config().level.empty() && !m_Parameters.m_IsDebug) {
+        m_Parameters.m_IsDebug = true;
+        Core::Logger::Log(kTag, "debug mode on for --level " + engine::Application::Config().level);
+    }
+    m_IsReady = true;
+}
+
+void RemoteVariables::JsonToData() {
+    ReadGroup(ParametersKey, GetOutPut(ParametersKey), m_Parameters);
+    ReadGroup(IncrementalKey, GetOutPut(IncrementalKey), m_IncrementalData);
+    ReadGroup(LevelOrderKey, GetOutPut(LevelOrderKey), m_LevelOrderData);
+}
+
+void RemoteVariables::DataToJson() {
+    SetOutput(ParametersKey, engine::ToJsonText(m_Parameters));
+    SetOutput(IncrementalKey, engine::ToJsonText(m_IncrementalData));
+    SetOutput(LevelOrderKey, engine::ToJsonText(m_LevelOrderData));
+}
+
+void RemoteVariables::SetOutput(const std::string& key, const std::string& json) {
+    for (Core::Data::RemoteOutPut& out : m_OutPuts)
+        if (out.m_Key == key) {
+            out.m_OutPut = json;
+            return;
+        }
+}
+
+std::string RemoteVariables::GetOutPut(const std::string& key) const {
+    for (const Core::Data::RemoteOutPut& out : m_OutPuts)
+        if (out.m_Key == key) return out.m_OutPut;
+    return "";
+}
+
+}  // namespace Vorlek::Data::Remote

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include "core/LevelLoop/Actions/ActionLevelFinish.h"
+#include "core/LevelLoop/Actions/ActionNextLevel.h"
+#include "core/LevelLoop/Actions/ActionWaitPlayerAct.h"
+#include "core/LevelLoop/Actions/ActionWaitTapToPlay.h"
+#include "core/LevelLoop/LevelLoopStateDB.h"
+#include "core/Managers/GameManager.h"
+#include "data/Local/PlayerData.h"
+#include "data/LocalVariables.h"
+#include "data/Remote/RemoteVariables.h"
+#include "engine/core/Register.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "game/GameTestWorld.h"
+
+using namespace Vorlek;
+using Managers::GameManager;
+using GameState = GameManager::State;
+using Core::LevelLoop::LevelLoopStateDB;
+using Core::LevelLoop::State;
+using engine::LogKind;
+
+/// Runs level-loop actions outside the loop.
+class ActionHost : public engine::Behaviour {
+    RS_CLASS(ActionHost, engine::Behaviour)
+public:
+    int finished = 0;
+    engine::Routine Run(Core::LevelLoop::StateAction* action) {
+        co_await action->Action();
+        ++finished;
+    }
+};
+RS_REGISTER(ActionHost, "ActionHost") {}
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Ev(const std::string& name, int index) { return "event " + name + " {\"levelindex\":" + std::to_string(index) + "}"; }
+
+class LevelLoopTest : public gametest::GameTestWorld {
+protected:
+    State* StateNamed(const char* name) { return LevelLoopStateDB::Instance()->GetItem(name); }
+    template <class T>
+    T* ActionOf(const char* state) {
+        return StateNamed(state)->m_Action->As<T>();
+    }
+    std::vector<std::string> SceneNames() {
+        std::vector<std::string> out;
+        for (int i = 0; i < World().GetScenes().GetCount(); ++i) out.push_back(World().GetScenes().GetAt(i)->GetName());
+        return out;
+    }
+    /// Starts the game and plays up to the tap-to-play wait of the first level.
+    void StartToTap(const std::vector<std::string>& extra = {}) {
+        StartGame(extra);
+        ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
+    }
+    std::vector<std::string> EventsSince(std::size_t from) const {
+        return std::vector<std::string>(EventLines().begin() + static_cast<long>(from), EventLines().end());
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelLoopTest, AFirstStartLoadsTheUISceneAndTheFirstLevelAndWaitsForTheTap) {
+    StartToTap();
+    EXPECT_EQ(EventLines(), (Lines{Ev("LevelClearStart", 0), Ev("LevelClearEnd", 0), Ev("LevelSetupStart", 0), Ev("LevelSetupEnd", 0),
+                                   Ev("WaitTapToPlayStart", 0)}));
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
+    EXPECT_EQ(World().GetScenes().GetActive()->GetName(), "Level_1");
+    EXPECT_EQ(Game().m_State, GameState::WaitingTapToPlay);
+    EXPECT_EQ(Game().m_DebugSceneName, "");
+    EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 0);
+    Step(200);
+    EXPECT_EQ(EventLines().size(), 5u) << "it waits there";
+}
+
+TEST_F(LevelLoopTest, QuittingAfterAFirstStartWritesTheFreshRecordWithEveryUpgradeAtLevelZero) {
+    StartToTap();
+    World().BroadcastQuit();
+    EXPECT_EQ(ReadDataFile("data.json"),
+              R"({"m_CurrentLevelIndex":0,"m_FinishHighScore":-1,"m_LevelLoopCount":0,"m_CompletedLevelCount":0,)"
+              R"("m_Settings":{"m_IsSoundOn":true,"m_IsHapticOn":true},"m_Currencies":{"m_Coin":{"m_Value":0,"m_MaxValue":0}},)"
+              R"("m_InGameCurrencies":{"m_Coin":{"m_Value":0,"m_MaxValue":0}},"m_IncrementalData":{"m_Data":[)"
+              R"({"m_Id":"Damage","m_LevelIndex":0},{"m_Id":"FireRate","m_LevelIndex":0},{"m_Id":"Range","m_LevelIndex":0},)"
+              R"({"m_Id":"Muscle","m_LevelIndex":0},{"m_Id":"Income","m_LevelIndex":0},{"m_Id":"Money","m_LevelIndex":0}]}})");
+}
+
+TEST_F(LevelLoopTest, ADamagedSaveSurvivesAsideAndTheGameStarts) {
+    WriteDataFile("data.json", R"({"m_CurrentLevelIndex":3,"m_Curr)");
+    StartToTap();
+    const auto files = DataFiles();
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.rfind("data.json.damaged-", 0) == 0; }));
+    EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 0);
+}
+
+TEST_F(LevelLoopTest, OneCompletedLevelRunsTheWholeChainAndTheNextLevelSkipsTheTap) {
+    StartToTap();
+    std::size_t mark = EventLines().size();
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    Game().m_IsPlayerAct = true;
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    EXPECT_EQ(Game().m_State, GameState::Playing);
+    Player().IncreaseInGameCoin(40, "", false, nullptr);
+    Game().CompleteLevel();
+    ASSERT_TRUE(StepUntilEvent("LevelCompleteStart"));
+    Game().NextLevel();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    EXPECT_EQ(EventsSince(mark), (Lines{Ev("WaitTapToPlayEnd", 0), Ev("WaitPlayerActStart", 0), Ev("WaitPlayerActEnd", 0), Ev("PlayStart", 0),
+                                        R"(event OnCollectMoney {"_amount":40,"_isUIEffectActive":false,"_uiEffectStartTransform":null})",
+                                        Ev("PlayEnd", 0), Ev("FinishStart", 0), Ev("FinishEnd", 0), Ev("LevelCompleteStart", 0),
+                                        Ev("LevelCompleteEnd", 0), Ev("NextLevelStart", 0), Ev("NextLevelEnd", 1), Ev("LevelClearStart", 1),
+                                        Ev("LevelClearEnd", 1), Ev("LevelSetupStart", 1), Ev("LevelSetupEnd", 1), Ev("WaitPlayerActStart", 1)}));
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
+    EXPECT_EQ(Player().GetCoin(), 40) << "the level's coin is banked";
+    EXPECT_EQ(Game().m_LastLevelIndex, 0);
+    std::vector<std::string> kinds;
+    for (const auto& e : m_Analytics->events) kinds.push_back(e.event + " " + std::to_string(e.level));
+    EXPECT_EQ(kinds, (Lines{"level_started 1", "transaction 1", "level_completed 1", "transaction 2"}));
+}
+
+TEST_F(LevelLoopTest, AFailedLevelIsPlayedAgainWithoutBankingItsCoin) {
+    StartToTap();
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    Game().m_IsPlayerAct = true;
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    Player().IncreaseInGameCoin(40, "", false, nullptr);
+    Game().FailLevel();
+    ASSERT_TRUE(StepUntilEvent("LevelFailStart"));
+    std::size_t mark = EventLines().size();
+    Game().RestartLevel();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    EXPECT_EQ(EventsSince(mark), (Lines{Ev("LevelFailEnd", 0), Ev("LevelClearStart", 0), Ev("LevelClearEnd", 0), Ev("LevelSetupStart", 0),
+                                        Ev("LevelSetupEnd", 0), Ev("WaitPlayerActStart", 0)}));
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
+    EXPECT_EQ(Player().GetCoin(), 0);
+    EXPECT_EQ(m_Analytics->events.back().event, "level_failed");
+    Game().m_IsPlayerAct = true;
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    EXPECT_EQ(Player().GetInGameCoin(), 0) << "a fresh in-level coin";
+}
+
+TEST_F(LevelLoopTest, ZeroDelaysAndANonWaitingActionRaiseStartAndEndInOneFrame) {
+    ActionOf<LevelLoop::ActionWaitPlayerAct>("WaitPlayerAct")->m_IsActive = false;
+    StartToTap();
+    Game().m_State = GameState::WaitingTapToPlay;
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    const auto names = EventNames();
+    const auto frameOf = [&](const std::string& n) { return EventFrames()[static_cast<std::size_t>(std::find(names.begin(), names.end(), n) - names.begin())]; };
+    EXPECT_EQ(frameOf("WaitTapToPlayEnd"), frameOf("WaitPlayerActStart"));
+    EXPECT_EQ(frameOf("WaitPlayerActStart"), frameOf("WaitPlayerActEnd"));
+    EXPECT_EQ(frameOf("WaitPlayerActEnd"), frameOf("PlayStart"));
+}
+
+TEST_F(LevelLoopTest, StartAndEndDelaysWaitGameTime) {
+    StateNamed("LevelSetup")->m_StartDelay = 0.5f;
+    StateNamed("LevelSetup")->m_EndDelay = 0.2f;
+    StartToTap();
+    const auto names = EventNames();
+    const auto frameOf = [&](const std::string& n) {
+        return static_cast<long>(EventFrames()[static_cast<std::size_t>(std::find(names.begin(), names.end(), n) - names.begin())]);
+    };
+    EXPECT_EQ(frameOf("LevelSetupStart") - frameOf("LevelClearEnd"), 25);  // 0.5 s of 0.02 s frames
+    EXPECT_GE(frameOf("LevelSetupEnd") - frameOf("LevelSetupStart"), 10 + 2) << "the load, then the end delay";
+}
+
+TEST_F(LevelLoopTest, TapToPlayEveryLoopWhenAskedTo) {
+    ActionOf<LevelLoop::ActionWaitTapToPlay>("WaitTapToPlay")->m_IsActiveEveryLoop = true;
+    StartToTap();
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    Game().m_IsPlayerAct = true;
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    Game().CompleteLevel();
+    ASSERT_TRUE(StepUntilEvent("LevelCompleteStart"));
+    Game().NextLevel();
+    ASSERT_TRUE(StepUntilEvent("LevelSetupEnd"));
+    Step(1);
+    EXPECT_EQ(EventNames().back(), "WaitTapToPlayStart");
+    EXPECT_FALSE(ActionOf<LevelLoop::ActionWaitTapToPlay>("WaitTapToPlay")->m_IsTapToPlayPassed);
+}
+
+TEST_F(LevelLoopTest, APlayerActSetBeforeTheWaitEndsItAtOnceAndIsConsumed) {
+    StartToTap();
+    Game().m_IsPlayerAct = true;
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    EXPECT_FALSE(Game().m_IsPlayerAct);
+    const auto frames = EventFrames();
+    EXPECT_EQ(frames[frames.size() - 1], frames[frames.size() - 3]) << "WaitPlayerActStart, End and PlayStart in one frame";
+}
+
+TEST_F(LevelLoopTest, StartUpResetsTheRunTimeLinksOfTheStates) {
+    ActionOf<LevelLoop::ActionWaitTapToPlay>("WaitTapToPlay")->m_IsTapToPlayPassed = true;
+    StateNamed("LevelSetup")->m_NextState = StateNamed("WaitPlayerAct");
+    StateNamed("Finish")->m_NextState = StateNamed("LevelFail");
+    StartToTap();
+    EXPECT_EQ(StateNamed("Finish")->m_NextState.Get(), nullptr);
+    EXPECT_EQ(Game().m_State, GameState::WaitingTapToPlay) << "the tap is waited for again";
+}
+
+TEST_F(LevelLoopTest, TheFinishStateRoutesEveryGameStateButCompletedToTheFailState) {
+    World().GetScenes().CreateScene("Test");
+    engine::GameObject* go = MakeObject("GameManager");
+    auto* gm = go->AddComponent<GameManager>();
+    gm->SetEnabled(false);  // no start-up here
+    auto* host = MakeObject("Host")->AddComponent<ActionHost>();
+    auto* finish = ActionOf<LevelLoop::ActionLevelFinish>("Finish");
+    ASSERT_NE(finish, nullptr);
+    State* running = StateNamed("Finish");
+    gm->m_CurrentLevelState = running;
+    for (int v = 0; v <= static_cast<int>(GameState::RestartLevel); ++v) {
+        SCOPED_TRACE(v);
+        running->m_NextState = nullptr;
+        gm->m_State = static_cast<GameState>(v);
+        host->finished = 0;
+        host->StartRoutine(host->Run(finish));
+        if (gm->m_State == GameState::Finishing) {
+            Step(3);
+            EXPECT_EQ(running->m_NextState.Get(), nullptr) << "waits while finishing";
+            gm->m_State = GameState::Completed;
+        }
+        Step(3);
+        EXPECT_EQ(host->finished, 1);
+        const bool completed = static_cast<GameState>(v) == GameState::Completed || static_cast<GameState>(v) == GameState::Finishing;
+        EXPECT_EQ(running->m_NextState.Get(), completed ? StateNamed("LevelComplete") : StateNamed("LevelFail"));
+    }
+}
+
+TEST_F(LevelLoopTest, TheLevelLoopCountGrowsOnMultiplesOfEnterLevelLoop) {
+    World().GetScenes().CreateScene("Test");
+    MakeObject("GameManager")->AddComponent<GameManager>()->SetEnabled(false);
+    auto* host = MakeObject("Host")->AddComponent<ActionHost>();
+    auto* next = ActionOf<LevelLoop::ActionNextLevel>("NextLevel");
+    for (const auto& [every, expected] : std::vector<std::pair<int, int>>{{0, 0}, {1, 30}, {10, 3}}) {
+        SCOPED_TRACE(every);
+        Remote().m_Parameters.m_EnterLevelLoop = every;
+        Player().m_Data = Data::Local::GameData();
+        for (int i = 0; i < 30; ++i) {
+            host->StartRoutine(host->Run(next));
+            Step(1);
+        }
+        EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 30);
+        EXPECT_EQ(Player().m_Data.m_LevelLoopCount, expected);
+    }
+}
+
+TEST_F(LevelLoopTest, TheLevelListHasTheAuthoredLevelsThenTheLoopLevelsAHundredTimes) {
+    World().GetScenes().CreateScene("Test");
+    auto* gm = MakeObject("GameManager")->AddComponent<GameManager>();
+    gm->SetEnabled(false);
+    Remote().m_LevelOrderData.m_LevelList = {"A", "B", "C", "D", "E"};
+    struct Case {
+        int start;
+        std::size_t size;
+        Lines head;
+    };
+    for (const Case& c : {Case{1, 505, {"A", "B", "C", "D", "E", "A", "B", "C", "D", "E", "A"}},
+                          Case{3, 305, {"A", "B", "C", "D", "E", "C", "D", "E", "C", "D", "E"}},
+                          Case{5, 105, {"A", "B", "C", "D", "E", "E", "E", "E", "E", "E", "E"}},
+                          Case{0, 505, {"A", "B", "C", "D", "E", "A", "B", "C", "D", "E", "A"}},   // clamped to 1
+                          Case{9, 105, {"A", "B", "C", "D", "E", "E", "E", "E", "E", "E", "E"}}}) {  // clamped to 5
+        SCOPED_TRACE(c.start);
+        Remote().m_Parameters.m_StartLoopLevel = c.start;
+        gm->RegisterLevels();
+        ASSERT_EQ(gm->m_Levels.size(), c.size);
+        EXPECT_EQ(Lines(gm->m_Levels.begin(), gm->m_Levels.begin() + 11), c.head);
+        EXPECT_EQ(gm->GetLevel(static_cast<int>(c.size) - 1), "E");
+    }
+    Remote().m_Parameters.m_StartLoopLevel = 3;
+    gm->RegisterLevels();
+    EXPECT_EQ(gm->GetLevel(305), "C") << "past the end the loop levels keep cycling";
+    EXPECT_EQ(gm->GetLevel(306), "D");
+    EXPECT_EQ(gm->GetLevel(100000), gm->GetLevel(5 + (100000 - 5) % 3));
+    EXPECT_EQ(LogLines(LogKind::Warning, "loop start level").size(), 2u);
+
+    Remote().m_LevelOrderData.m_LevelList.clear();
+    gm->RegisterLevels();
+    EXPECT_TRUE(gm->m_Levels.empty());
+    EXPECT_EQ(gm->GetLevel(0), "");
+    EXPECT_FALSE(LogLines(LogKind::Error, "level list is empty").empty());
+}
+
+TEST_F(LevelLoopTest, ALevelThatDoesNotExistEndsAsFailedSoThePlayerCanRetry) {
+    Remote().m_LevelOrderData.m_LevelList = {"NoSuchLevel"};
+    Remote().m_Parameters.m_StartLoopLevel = 1;
+    StartToTap();
+    EXPECT_EQ(LogLines(LogKind::Error, "the level scene \"NoSuchLevel\" does not exist").size(), 1u);
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    Game().m_IsPlayerAct = true;
+    ASSERT_TRUE(StepUntilEvent("LevelFailStart"));
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene"}));
+    Game().RestartLevel();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart")) << "the loop goes round again";
+}
+
+TEST_F(LevelLoopTest, AnEmptyLevelOrderIsReportedAndTheLoopStillRuns) {
+    m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":[]})");
+    StartToTap();
+    EXPECT_FALSE(LogLines(LogKind::Error, "level order is empty").empty());
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene"}));
+}
+
+TEST_F(LevelLoopTest, AStateWithoutANextStateReturnsToTheFirstState) {
+    StateNamed("WaitTapToPlay")->m_NextState = nullptr;
+    StartToTap();
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("LevelClearStart"));
+    EXPECT_EQ(LogLines(LogKind::Error, "[WaitTapToPlay] has no next state").size(), 1u);
+}
+
+TEST_F(LevelLoopTest, AStateWithoutAnActionIsLoggedAndSkippedAfterAFrame) {
+    StateNamed("LevelClear")->m_Action = nullptr;
+    StartGame();
+    ASSERT_TRUE(StepUntilEvent("LevelClearEnd"));
+    EXPECT_EQ(LogLines(LogKind::Error, "[LevelClear] Action Can Not Be Null").size(), 1u);
+    EXPECT_EQ(EventFrames()[1], EventFrames()[0] + 1);
+    ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
+}
+
+TEST_F(LevelLoopTest, ALevelOpenAtStartIsPlayedInDebugMode) {
+    Remote().m_Parameters.m_IsDebug = true;
+    StartToTap({"UIScene", "Level_2"});
+    EXPECT_EQ(Game().m_DebugSceneName, "Level_2");
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    Game().m_IsPlayerAct = true;
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    Game().CompleteLevel();
+    ASSERT_TRUE(StepUntilEvent("LevelCompleteStart"));
+    Game().NextLevel();
+    ASSERT_TRUE(StepUntilEvent("LevelSetupEnd"));
+    EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 1) << "the index still advances";
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"})) << "the same scene again, unloaded and loaded";
+}
+
+TEST_F(LevelLoopTest, WithoutDebugModeALevelOpenAtStartIsOnlyRemembered) {
+    StartToTap({"UIScene", "Level_2"});
+    EXPECT_EQ(Game().m_DebugSceneName, "Level_2");
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
+}
+
+TEST_F(LevelLoopTest, TheRecordIsSavedEverySavePeriodAndOnQuit) {
+    Remote().m_Parameters.m_SavePeriod = 1;
+    StartGame();
+    Step(175);  // 3.5 s
+    EXPECT_EQ(LogLines(LogKind::Info, "Player Data Saved").size(), 3u);
+    World().BroadcastQuit();
+    EXPECT_EQ(LogLines(LogKind::Info, "Player Data Saved").size(), 4u);
+}
+
+TEST_F(LevelLoopTest, AQuitBeforeStartUpDoesNotOverwriteTheSave) {
+    WriteDataFile("data.json", R"({"m_CurrentLevelIndex":8})");
+    StartGame();
+    World().BroadcastQuit();  // no frame has run: nothing was loaded
+    EXPECT_EQ(ReadDataFile("data.json"), R"({"m_CurrentLevelIndex":8})");
+}
+
+TEST_F(LevelLoopTest, TheEconomyChartIsSampledAtStartUpAndThenEveryInterval) {
+    Data::LocalVariables* local = Data::LocalVariables::Instance();
+    ASSERT_NE(local, nullptr);
+    local->m_EconomyChartUpdateFrequency = 2;
+    StartGame();
+    Step(1);
+    Player().IncreaseInGameCoin(30, "", false, nullptr);
+    Step(225);  // 4.5 s
+    const auto& keys = local->m_EarnedMoneyChart.GetKeys();
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].time, 0.f);
+    EXPECT_EQ(keys[1].time, 0.5f);
+    EXPECT_NEAR(keys[2].time, 2.f, 0.03f);
+    EXPECT_NEAR(keys[3].time, 4.f, 0.05f);
+    EXPECT_EQ(keys[3].value, 30.f);
+}

@@ -1,0 +1,112 @@
+// Costs of the game's flow spine: start-up to the first tap-to-play wait, an event-bus raise,
+// the compact number text and a save of the player record.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "core/Data/PrettyValue.h"
+#include "core/Logger.h"
+#include "core/Managers/EventManager.h"
+#include "core/Managers/GameManager.h"
+#include "core/Managers/PerformanceManager.h"
+#include "core/Managers/TutorialManager.h"
+#include "data/Local/PlayerData.h"
+#include "economy/IncrementalManager.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Register.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/services/Services.h"
+
+using namespace Vorlek;
+
+namespace {
+
+
+std::string TempDataDir() {
+    const auto dir = std::filesystem::temp_directory_path() / ("runshot-game-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+class Counter : public engine::Behaviour {
+    RS_CLASS(Counter, engine::Behaviour)
+public:
+    int calls = 0;
+    void OnEvent(const Managers::EventPayload* payload) { calls += payload ? payload->GetInt("levelindex") + 1 : 1; }
+};
+
+}  // namespace
+
+RS_REGISTER(Counter, "BenchEventCounter") {}
+
+// A new world, the first scene, and frames of 1/60 s until the tap-to-play wait begins (player
+// record, remote variables, UI scene, the first level scene).
+static void BM_StartUpToTapToPlay(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Files::SetPersistentDataPath(TempDataDir());
+    int frames = 0;
+    for (auto _ : state) {
+        engine::World world;
+        engine::Services::UseMemoryRemoteConfig();
+        engine::Services::UseRecordingAnalytics();
+        bool waiting = false;
+        const auto id = Managers::EventManager::AddRaiseObserver([&](const std::string& name, const Managers::EventPayload*) {
+            waiting = waiting || name == "WaitTapToPlayStart";
+        });
+        world.GetScenes().LoadNow("Game", engine::LoadSceneMode::Single);
+        frames = 0;
+        while (!waiting && frames < 1000) {
+            world.RunFrame(1.f / 60.f);
+            ++frames;
+        }
+        Managers::EventManager::RemoveRaiseObserver(id);
+    }
+    state.counters["frames"] = frames;
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_StartUpToTapToPlay)->Unit(benchmark::kMillisecond);
+
+// One raise with a payload to `n` subscribed handlers.
+static void BM_TriggerEvent(benchmark::State& state) {
+    engine::World world;
+    world.GetScenes().CreateScene("Bench");
+    engine::World::Current().CreateObject("Bus")->AddComponent<Managers::EventManager>();
+    std::vector<Counter*> counters;
+    for (int i = 0; i < state.range(0); ++i) {
+        counters.push_back(engine::World::Current().CreateObject("C")->AddComponent<Counter>());
+        Managers::EventManager::StartListening<&Counter::OnEvent>("PlayStart", counters.back());
+    }
+    for (auto _ : state) {
+        const Managers::EventPayload payload("levelindex", 3);
+        Managers::EventManager::TriggerEvent("PlayStart", payload);
+    }
+    benchmark::DoNotOptimize(counters.front()->calls);
+}
+BENCHMARK(BM_TriggerEvent)->Arg(1)->Arg(10)->Arg(100);
+
+static void BM_PrettyValue(benchmark::State& state) {
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Core::Data::PrettyValue::GetPrettyValue(n));
+        n = (n * 7 + 12345) % 5000000000LL;
+    }
+}
+BENCHMARK(BM_PrettyValue);
+
+// A save of a record with six upgrades: serialise, keep the backup, write through a flushed
+// temporary file and rename.
+static void BM_SaveData(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Files::SetPersistentDataPath(TempDataDir());
+    engine::World world;
+    Data::Local::PlayerData* player = Data::Local::PlayerData::Instance();
+    for (const char* id : {"Damage", "FireRate", "Range", "Muscle", "Income", "Money"}) player->m_Data.m_IncrementalData.m_Data.emplace_back(id, 7);
+    for (auto _ : state) player->SaveData();
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
