@@ -11,6 +11,7 @@
 #include "data/Remote/RemoteVariables.h"
 #include "engine/core/Register.h"
 #include "engine/core/SceneManager.h"
+#include "engine/debugpanel/DebugPanel.h"
 
 namespace Vorlek::Managers {
 
@@ -23,7 +24,10 @@ RS_REGISTER(PerformanceManager, "PerformanceManager") {
 void PerformanceManager::Setup() {
     m_DebugConsoleOn = GameManager::GetParameters().m_DebugConsole;
     if (engine::GameObject* counter = m_FPSCounter.Get()) counter->SetActive(m_DebugConsoleOn);
-    if (m_DebugConsoleOn) Core::Logger::Log("PerformanceManager", "debug console on");
+    if (!m_DebugConsoleOn) return;
+    // Testers get the options panel (F1 or a three-finger tap opens it).
+    engine::DebugPanel::Get().Initialize();
+    Core::Logger::Log("PerformanceManager", "debug console on");
 }
 
 void PerformanceManager::OnLowMemory() {

@@ -5,7 +5,7 @@
 
 namespace Vorlek::Managers {
 
-/// Reacts to low memory, shows the frame-rate display (and asks for the debug panel) when the
+/// Reacts to low memory, shows the frame-rate display and switches the debug panel on when the
 /// remote parameters switch the debug console on, and restarts the game at a chosen level.
 class PerformanceManager : public Core::Utilities::SingletonComponent<PerformanceManager> {
     RS_CLASS(PerformanceManager, engine::Behaviour)

@@ -3,6 +3,7 @@
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
 #include "core/Managers/PerformanceManager.h"
+#include "engine/debugpanel/DebugPanel.h"
 #include "core/Managers/TutorialManager.h"
 #include "data/Local/PlayerData.h"
 #include "data/Remote/RemoteVariables.h"
@@ -66,15 +67,16 @@ TEST_F(ManagersTest, LowMemorySwitchesSoundAndHapticsOffAndTheSaveKeepsThem) {
     EXPECT_TRUE(Player().m_Data.m_Settings.m_IsSoundOn) << "a disabled manager does not listen";
 }
 
-TEST_F(ManagersTest, SetupShowsTheFrameRateCounterExactlyWhenTheDebugConsoleIsOn) {
+TEST_F(ManagersTest, SetupShowsTheFrameRateCounterAndThePanelExactlyWhenTheDebugConsoleIsOn) {
     engine::GameObject* counter = MakeObject("FPS");
     auto* performance = MakeObject("Performance")->AddComponent<Managers::PerformanceManager>();
     performance->m_FPSCounter = counter;
-    for (bool on : {true, false}) {
+    for (bool on : {false, true}) {
         Remote().m_Parameters.m_DebugConsole = on;
         performance->Setup();
         EXPECT_EQ(counter->IsActiveSelf(), on);
         EXPECT_EQ(performance->IsDebugConsoleOn(), on);
+        EXPECT_EQ(engine::DebugPanel::Get().IsInitialized(), on);
     }
 }
 
