@@ -32,6 +32,20 @@ constexpr float kLongCast = 1e4f;
 
 float QueryBoxMargin(const vec3& halfExtents) { return std::min(0.01f, 0.2f * std::min(halfExtents.x, std::min(halfExtents.y, halfExtents.z))); }
 
+// Keeps every hit (all-hits casts) or the nearest one; returns the fraction Bullet should clip the
+// rest of the cast to.
+template <class Hit>
+btScalar RecordHit(std::vector<Hit>& hits, bool all, const Hit& hit, btScalar& closest) {
+    if (all) {
+        hits.push_back(hit);
+        return closest;
+    }
+    if (hits.empty()) hits.push_back(hit);
+    else if (hit.fraction < hits[0].fraction) hits[0] = hit;
+    closest = hit.fraction;
+    return closest;
+}
+
 }  // namespace
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
@@ -48,16 +62,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         if (!p || !m_Owner.PassesFilter(*p, m_Filter)) return m_closestHitFraction;
         if (r.m_hitFraction <= kStartFraction && m_Owner.PointInside(*p, m_Origin, -kStartOverlap)) return m_closestHitFraction;
         const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        const BulletWorld::RawHit hit{p, r.m_hitFraction, vec3(0), ToGlm(normal)};
         m_collisionObject = r.m_collisionObject;
-        if (m_All) {
-            m_Hits.push_back(hit);
-            return m_closestHitFraction;
-        }
-        if (m_Hits.empty()) m_Hits.push_back(hit);
-        else if (hit.fraction < m_Hits[0].fraction) m_Hits[0] = hit;
-        m_closestHitFraction = r.m_hitFraction;
-        return m_closestHitFraction;
+        return RecordHit(m_Hits, m_All, BulletWorld::RawHit{p, r.m_hitFraction, vec3(0), ToGlm(normal)}, m_closestHitFraction);
     }
 
     const BulletWorld& m_Owner;
@@ -83,15 +89,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         if (r.m_hitFraction <= kStartFraction && m_Owner.Distance(m_Shape, m_Start, *p) < -kStartOverlap) return m_closestHitFraction;
         const btVector3 normal =
             normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        const BulletWorld::RawHit hit{p, r.m_hitFraction, ToGlm(r.m_hitPointLocal), ToGlm(normal)};
-        if (m_All) {
-            m_Hits.push_back(hit);
-            return m_closestHitFraction;
-        }
-        if (m_Hits.empty()) m_Hits.push_back(hit);
-        else if (hit.fraction < m_Hits[0].fraction) m_Hits[0] = hit;
-        m_closestHitFraction = r.m_hitFraction;
-        return m_closestHitFraction;
+        return RecordHit(m_Hits, m_All, BulletWorld::RawHit{p, r.m_hitFraction, ToGlm(r.m_hitPointLocal), ToGlm(normal)}, m_closestHitFraction);
     }
 
     const BulletWorld& m_Owner;
