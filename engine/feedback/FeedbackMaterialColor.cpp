@@ -1,6 +1,5 @@
 #include "engine/feedback/FeedbackMaterialColor.h"
 
-#if RUNSHOT_FEEDBACK_WITH_RENDER
 #include "engine/core/Register.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -93,4 +92,3 @@ void FeedbackMaterialColor::CustomReset() {
 void FeedbackMaterialColor::OnPlayerDisabled() { EndFlash(); }  // its routine has ended: do not leave the flash on
 
 }  // namespace engine
-#endif

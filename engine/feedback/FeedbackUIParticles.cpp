@@ -1,6 +1,5 @@
 #include "engine/feedback/FeedbackUIParticles.h"
 
-#if RUNSHOT_FEEDBACK_WITH_UI
 #include "engine/core/Register.h"
 #include "engine/ui/UIParticleEmitter.h"
 
@@ -26,4 +25,3 @@ void FeedbackUIParticles::CustomStop(const vec3&, float) {
 }
 
 }  // namespace engine
-#endif

@@ -4,13 +4,9 @@
 
 #include "engine/input/InputSystem.h"
 
-#if RUNSHOT_WITH_WINDOW
 #include "engine/render/Window.h"
-#endif
 
 namespace engine {
-
-#if RUNSHOT_WITH_WINDOW
 
 namespace {
 
@@ -138,13 +134,5 @@ void InputSystem::OnWindowEvent(const void* sdlEvent) {
             break;
     }
 }
-
-#else  // built without the render module: no window, so only scripts give input
-
-void InputSystem::AttachWindow() { m_WindowAttached = true; }
-void InputSystem::DetachWindow() { m_WindowAttached = false; }
-void InputSystem::OnWindowEvent(const void*) {}
-
-#endif
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/spline/FollowerDragSteering.h"
 
-#if RUNSHOT_SPLINE_WITH_INPUT
 #include <algorithm>
 #include <cmath>
 
@@ -42,4 +41,3 @@ void FollowerDragSteering::Update() {
 }
 
 }  // namespace engine
-#endif

@@ -1,6 +1,5 @@
 #include "engine/spline/SplineMesh.h"
 
-#if RUNSHOT_SPLINE_WITH_RENDER
 #include <algorithm>
 #include <cmath>
 
@@ -73,4 +72,3 @@ bool SplineMesh::Rebuild() {
 }
 
 }  // namespace engine
-#endif

@@ -1,5 +1,4 @@
-// The colour step (needs the render module).
-#if __has_include("engine/render/MeshRenderer.h")
+// The material colour step.
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
@@ -113,4 +112,3 @@ TEST_F(MaterialColorTest, TwoFlashesInARowEndOnTheOriginalColour) {
 }
 
 }  // namespace
-#endif

@@ -1,5 +1,4 @@
-// The UI particles step (needs the UI module).
-#if __has_include("engine/ui/UIParticleEmitter.h")
+// The UI particles step.
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
@@ -34,4 +33,3 @@ TEST_F(UIParticlesStepTest, PlayingBurstsTheEmitterAndStopCanClearIt) {
 }
 
 }  // namespace
-#endif

@@ -1,5 +1,4 @@
-// Meshes along a path (needs the render module) and drag steering (needs the input module).
-#if __has_include("engine/render/ProceduralMesh.h") && __has_include("engine/input/Input.h")
+// Meshes along a path and drag steering.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -116,4 +115,3 @@ TEST_F(SplineMeshTest, DraggingSteersTheFollowerSidewaysWithinItsLimits) {
 }
 
 }  // namespace
-#endif

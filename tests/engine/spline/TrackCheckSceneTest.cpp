@@ -1,6 +1,5 @@
 // The TrackCheck demo scene, headless: it loads cleanly, the capsule runs the closed road at its
 // speed with the camera behind it, and a drag moves it sideways.
-#if __has_include("engine/render/MeshRenderer.h") && __has_include("engine/rig/VirtualCamera.h") && __has_include("engine/input/Input.h")
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
@@ -53,4 +52,3 @@ TEST_F(TrackCheckSceneTest, TheCapsuleRunsTheRoadWithTheCameraBehindAndSteersByD
 }
 
 }  // namespace
-#endif
