@@ -76,6 +76,9 @@ TEST_F(TrackDataTest, AnOrderedListIsTheAssetsOwnAndARandomMixRepeatsEachDifficu
 
 TEST_F(TrackDataTest, AGroupSnapsItsObjectsOntoACurvedRoadKeepingTheirOffsetsInTheRoadsFrame) {
     engine::SplinePath* path = runnertest::MakeCurvedPath();
+    // The path's points are local to its object; placed away from the origin and turned, its
+    // world curve differs from its local one, so a snap that mixed the two would miss the road.
+    path->GetTransform().SetPositionAndRotation({40, 0, 10}, engine::EulerToQuat({0, 30, 0}));
     World().GetTemplates().RegisterTemplateText("Row", R"({"name": "Row", "components": [{"type": "RunnerObjectGroup"}], "children": [
         {"name": "Left", "position": [-2, 0, 0], "components": [{"type": "NearestPointDetector"}]},
         {"name": "Right", "position": [2, 1, 0], "components": [{"type": "NearestPointDetector"}]}]})");
