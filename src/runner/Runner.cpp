@@ -1,5 +1,7 @@
 #include "runner/Runner.h"
 
+#include <vector>
+
 #include "core/Managers/EventManager.h"
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
@@ -14,6 +16,7 @@
 #include "engine/spline/PathFollower.h"
 #include "game/FriendStickmanArmy.h"
 #include "game/RunnerShooterController.h"
+#include "runner/Modifiers/SpeedModifier.h"
 #include "runner/Systems/BaseMovementSystem.h"
 #include "runner/Systems/FlySystem.h"
 #include "runner/Systems/JumpSystem.h"
@@ -127,6 +130,7 @@ void Runner::SetState(RunnerState state) {
             return;
         case RunnerState::Clash:
             if (gun) gun->Hide();
+            CancelSpeedChanges();
             if (engine::PathFollower* follower = m_SplineController.Get()) follower->SetSpeed(GameManager::GetParameters().m_ClashMovementSpeed);
             if (army) {
                 army->CheckForStickman();
@@ -148,6 +152,13 @@ void Runner::SetState(RunnerState state) {
         camera->SetLookAt(&group->GetTransform());
     }
     Select(camera);
+}
+
+void Runner::CancelSpeedChanges() {
+    if (SpeedSystem* speed = m_SpeedSystem.Get()) speed->CancelSpeedChanges();
+    std::vector<SpeedModifier*> modifiers;
+    GetGameObject().GetComponentsInChildren(modifiers, true);
+    for (SpeedModifier* m : modifiers) m->CancelSpeedChanges();
 }
 
 void Runner::StartMove() {

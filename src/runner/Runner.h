@@ -98,6 +98,9 @@ public:
     void ScreenShake(float intensity, float time);
     /// The follower's offset radius = m_OffsetY, its position along the path = m_OffsetZ.
     void UpdateSplineSettings();
+    /// Stops every running speed change (the speed system's and the speed modifiers'), so no
+    /// ramp or recovery overrides a speed set on purpose: a stop, or the clash speed.
+    void CancelSpeedChanges();
 
 private:
     engine::Routine ShakeRoutine(float intensity, float time);

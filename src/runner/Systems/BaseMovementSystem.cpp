@@ -1,13 +1,9 @@
 #include "runner/Systems/BaseMovementSystem.h"
 
-#include <vector>
-
 #include "engine/core/Register.h"
 #include "engine/spline/PathFollower.h"
-#include "runner/Modifiers/SpeedModifier.h"
 #include "runner/Runner.h"
 #include "runner/Systems/RunnerTuning.h"
-#include "runner/Systems/SpeedSystem.h"
 
 namespace Vorlek::RunnerGenerator {
 
@@ -35,12 +31,7 @@ void BaseMovementSystem::StartMove() {
 
 void BaseMovementSystem::StopMove() {
     if (!m_Runner) FindRunnerParts(*this);
-    if (Runner* runner = m_Runner.Get()) {
-        if (SpeedSystem* speed = runner->m_SpeedSystem.Get()) speed->CancelSpeedChanges();
-        std::vector<SpeedModifier*> modifiers;
-        runner->GetGameObject().GetComponentsInChildren(modifiers, true);
-        for (SpeedModifier* m : modifiers) m->CancelSpeedChanges();
-    }
+    if (Runner* runner = m_Runner.Get()) runner->CancelSpeedChanges();
     if (engine::PathFollower* follower = m_SplineController.Get()) follower->SetSpeed(0);
     m_Active = false;
 }

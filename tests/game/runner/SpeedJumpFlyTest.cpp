@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/spline/PathFollower.h"
 #include "game/runner/RunnerKit.h"
+#include "game/FriendStickmanArmy.h"
 #include "runner/Effectors/FlyEffector.h"
 #include "runner/Effectors/JumpEffector.h"
 #include "runner/Effectors/SpeedEffector.h"
@@ -168,6 +169,15 @@ TEST_F(SpeedJumpFlyTest, StoppingTheRunnerCancelsRampsAndRecoveries) {
     rig.runner->StopIdle();
     Step(300);
     EXPECT_EQ(Speed(), 0) << "the modifiers' changes stop too";
+
+    rig.army->m_MinionList.emplace_back();  // the clash goes on
+    Remote().m_Parameters.m_ClashMovementSpeed = 1;
+    rig.runner->StartMove();
+    rig.speed->ChangeSpeed(16, 0.5f, true, {});
+    Step(10);
+    rig.runner->SetState(RunnerState::Clash);
+    Step(200);
+    EXPECT_FLOAT_EQ(Speed(), 1) << "no recovery overrides the clash speed";
 }
 
 TEST_F(SpeedJumpFlyTest, AJumpRisesHoldsAndLandsThroughItsAnimationStates) {
