@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "core/Managers/EventManager.h"
 #include "core/Managers/GameManager.h"
 #include "data/Remote/RemoteVariables.h"
@@ -12,7 +15,11 @@
 #include "engine/spline/PathFollower.h"
 #include "engine/spline/SplineJunction.h"
 #include "engine/spline/SplinePath.h"
+#include "engine/anim/Animator.h"
+#include "engine/serialize/AssetDatabase.h"
 #include "game/FriendStickmanArmy.h"
+#include "game/StickmanController.h"
+#include "game/WeaponPointPositioner.h"
 #include "game/RunnerShooterController.h"
 #include "game/runner/RunnerKit.h"
 #include "runner/CameraShake.h"
@@ -210,4 +217,42 @@ TEST_F(RunnerTest, AJunctionSendsTheRunnerOnTheChosenPathAndABadIndexKeepsItsOwn
         }
         engine::DestroyNow(&junction->GetGameObject());
     }
+}
+
+TEST_F(RunnerTest, TheClashTurnsTheFormationOnAndTheFinishNarrowsIt) {
+    std::vector<Game::WeaponPointPositioner*> slots;
+    for (float x : {2.f, -1.f}) {
+        engine::GameObject* go = MakeObject("Slot", &rig.army->GetTransform());
+        go->GetTransform().SetLocalPosition({x, 0, 0});
+        auto* slot = go->AddComponent<Game::WeaponPointPositioner>();
+        slot->SetEnabled(false);
+        rig.army->m_WeaponPoints.emplace_back(slot);
+        slots.push_back(slot);
+    }
+    engine::GameObject* member = MakeObject("Stickman");
+    member->SetActive(false);
+    auto* stickman = member->AddComponent<StickmanController>();
+    auto* animator = member->AddComponent<engine::Animator>();
+    animator->SetController(World().GetAssets().Load<engine::AnimatorController>("StickFigureShooter"));
+    stickman->m_CurrentAnimator = animator;
+    member->SetActive(true);
+    rig.army->m_AllyStickmanList.emplace_back(stickman);
+
+    rig.runner->SetState(RunnerState::Clash);
+    for (auto* slot : slots) EXPECT_TRUE(slot->IsEnabled());
+    EXPECT_TRUE(animator->IsTriggerSet("ShootWalking"));
+    rig.army->ActivateShootOfStickmans(false);
+    EXPECT_TRUE(animator->IsTriggerSet("Idle"));
+    Step(1);  // enabled slots take their rest offsets on their first frame
+
+    rig.runner->SetState(RunnerState::Finish);
+    Step(20);  // the 0.2 s of narrowing are over
+    const float x = slots[0]->m_Offset;
+    EXPECT_LT(x, 2 * 0.8f * 0.8f) << "several steps of 0.8";
+    EXPECT_GT(x, 0);
+    EXPECT_NEAR(slots[1]->m_Offset / x, -0.5f, 1e-4f) << "every slot by the same factor";
+    const int steps = static_cast<int>(std::lround((slots[0]->boundary - 15) / 2));
+    EXPECT_NEAR(x, 2 * std::pow(0.8f, static_cast<float>(steps)), 1e-4f) << "one step a frame: offset x 0.8, boundary + 2";
+    Step(20);
+    EXPECT_FLOAT_EQ(slots[0]->m_Offset, x) << "and then it stops";
 }
