@@ -12,7 +12,6 @@
 #include "core/Managers/EventManager.h"
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
-#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/rig/VirtualCamera.h"
@@ -20,6 +19,7 @@
 #include "game/FriendStickmanArmy.h"
 #include "game/runner/RunnerKit.h"
 #include "runner/Runner.h"
+#include "runner/Systems/HorizontalMovementSystem.h"
 
 using namespace Vorlek;
 using namespace Vorlek::RunnerGenerator;
@@ -73,19 +73,27 @@ TEST_F(LevelScreenshotTest, EachCameraShowsTheTrackTheRunnerAndThePads) {
     ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
     Game().m_IsPlayerAct = true;
     ASSERT_TRUE(StepUntilEvent("PlayStart"));
-    const auto runTo = [&](float d) { ASSERT_TRUE(StepUntil([&] { return runner->m_SplineController->GetDistance() >= d; }, 3000)); };
-    runTo(30);
+    // Every rendered frame costs, so the runner is put down shortly before each view rather
+    // than run there; the cameras settle over the frames after.
+    const auto viewFrom = [&](float distance, float offset) {
+        runner->m_SplineController->SetDistance(distance);
+        runner->m_MovementContainer->GetTransform().SetLocalPosition({offset, 0, 0});
+        runner->m_MovementSystem->As<HorizontalMovementSystem>()->HorizontalPos = offset;
+        Step(40);
+    };
+    viewFrom(22, 0);
     ExpectScene("shooter_speedpad");
-    runTo(80);
+    viewFrom(72, 0);
     ExpectScene("shooter_jumppad");
-    engine::Input::Script().Swipe(0, {180, 300}, {263, 300}, 10);  // onto the fly pad, right of the centre
-    runTo(135);
+    viewFrom(126, 2.5f);
     ExpectScene("shooter_flypad");
-    runTo(151);
+    ASSERT_TRUE(StepUntil([&] { return runner->m_SplineController->GetDistance() >= 151; }, 600));
     ExpectScene("shooter_flying");
 
     FriendStickmanArmy::Instance()->m_MinionList.emplace_back();  // someone to fight: the clash goes on
-    ASSERT_TRUE(StepUntil([&] { return runner->GetRunnerState() == RunnerState::Clash; }, 3000));
+    ASSERT_TRUE(StepUntil([&] { return runner->m_MovementContainer->GetTransform().GetLocalPosition().y == 0; }, 600)) << "landed";
+    viewFrom(270, 0);
+    ASSERT_TRUE(StepUntil([&] { return runner->GetRunnerState() == RunnerState::Clash; }, 600));
     Step(60);
     ExpectScene("clash");
     runner->ScreenShake(1.5f, 0.5f);
