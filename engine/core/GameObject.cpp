@@ -23,6 +23,8 @@ GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name) { return World::Current().CreateObject(std::move(name)); }
 
+World& GameObject::GetWorld() const { return m_Scene->GetWorld(); }
+
 bool GameObject::IsLiveComponentOf(const Component* c, const ClassInfo& cls) {
     return c && !c->m_Destroyed && c->GetClass().IsA(cls);
 }
@@ -82,7 +84,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::ActivateComponent(Component& c) {
-    World& world = World::Current();
+    World& world = GetWorld();
     if (!c.m_Awoken) world.AwakeComponent(c);
     if (!c.IsAlive() || !m_ActiveInHierarchy) return;
     if (auto* b = c.As<Behaviour>()) world.EnableBehaviour(*b);
@@ -94,7 +96,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool active = m_ActiveSelf && !m_Destroying && parentActive;
     if (active == m_ActiveInHierarchy) return;
     m_ActiveInHierarchy = active;
-    World& world = World::Current();
+    World& world = GetWorld();
 
     // Hooks may change the hierarchy under us: walk indices and snapshots, and stop as soon as
     // a hook has flipped this object back.

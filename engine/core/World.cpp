@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContentLayer.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InvokeHook.h"
@@ -12,8 +14,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/serialize/AssetDatabase.h"
-#include "engine/serialize/TemplateLibrary.h"
 
 namespace engine {
 
@@ -29,13 +29,11 @@ void ReportHookException(const Component& component, const char* hook, const cha
 }
 
 World& World::Current() {
-    if (!g_Current) {
-        Log::Error("no world is current; creating one");
-        static World fallback;
-        return fallback;
-    }
+    if (!g_Current) ReportFatalCheckFailure(__FILE__, __LINE__, "World::HasCurrent()", "World::Current() with no current world");
     return *g_Current;
 }
+
+World* World::TryCurrent() { return g_Current; }
 
 bool World::HasCurrent() { return g_Current != nullptr; }
 
@@ -45,10 +43,25 @@ World::World(const WorldOptions& options) {
     m_Time.fixedDeltaTime = options.fixedDeltaTime;
     m_Random.Seed(options.seed);
     m_Routines = std::make_unique<RoutineScheduler>();
-    m_Assets = std::make_unique<AssetDatabase>();
-    m_Templates = std::make_unique<TemplateLibrary>();
-    m_ProjectSettings = ProjectSettings::Load();
+    m_ProjectSettings = std::make_unique<ProjectSettings>();
+    m_ProjectSettings->SetName("ProjectSettings");
+    ContentLayer* content = GetContentLayer();
+    if (RS_CHECK(content, "no content layer is registered (the program must link engine_serialize)")) {
+        content->ReadProjectSettings(*m_ProjectSettings);
+        m_Content = content->CreateWorldContent(*this);
+    }
+    m_ProjectSettings->OnLoaded();
     m_Scenes = std::make_unique<SceneManager>(*this);
+}
+
+AssetDatabase& World::GetAssets() {
+    if (!m_Content) ReportFatalCheckFailure(__FILE__, __LINE__, "m_Content", "this world has no content layer");
+    return m_Content->GetAssets();
+}
+
+TemplateLibrary& World::GetTemplates() {
+    if (!m_Content) ReportFatalCheckFailure(__FILE__, __LINE__, "m_Content", "this world has no content layer");
+    return m_Content->GetTemplates();
 }
 
 World::~World() {
@@ -63,8 +76,7 @@ World::~World() {
     m_PendingStarts.clear();
     m_Statics.clear();
     m_Scenes.reset();
-    m_Templates.reset();
-    m_Assets.reset();
+    m_Content.reset();
     // Last made, first gone; a system already gone is no longer found by FindSystem.
     while (!m_Systems.empty()) {
         EngineSystem* doomed = m_Systems.back().get();

@@ -87,6 +87,8 @@ TEST_F(SceneTest, SingleModeReplacesEveryLoadedScene) {
 }
 
 TEST_F(SceneTest, LoadingAMissingSceneFailsOnALaterFrameWithItsName) {
+    ExpectError("scene \"Nowhere\" does not exist", 1);
+    ExpectError("cannot unload scene \"Nowhere\": it is not loaded", 1);
     AsyncOperation op = World().GetScenes().LoadAsync("Nowhere");
     Step();
     EXPECT_TRUE(op.IsDone());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Managers/EventManager.h"
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
 #include "core/Managers/PerformanceManager.h"
@@ -81,6 +82,7 @@ TEST_F(ManagersTest, SetupShowsTheFrameRateCounterAndThePanelExactlyWhenTheDebug
 }
 
 TEST_F(ManagersTest, TutorialsAreAnnouncedOnTheBus) {
+    MakeObject("Bus")->AddComponent<Managers::EventManager>();
     auto* tutorials = MakeObject("Tutorials")->AddComponent<Managers::TutorialManager>();
     tutorials->ShowTutorial("swipe");
     ASSERT_TRUE(engine::InvokeMethod(*tutorials, "HideTutorial", engine::MethodArg{engine::MethodArg::Kind::String, false, 0, 0, "swipe"}));

@@ -1,0 +1,61 @@
+#include "engine/core/Check.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::atomic<CheckHandler> g_Handler{nullptr};
+}  // namespace
+
+std::string CheckFailure::ToString() const {
+    std::string line = "check failed: " + message + " [";
+    if (condition && *condition) line += std::string(condition) + " at ";
+    line += std::string(file) + ":" + std::to_string(this->line) + "]";
+    return line;
+}
+
+CheckHandler SetCheckHandler(CheckHandler handler) { return g_Handler.exchange(handler); }
+
+void DefaultCheckHandler(const CheckFailure& failure) {
+#ifdef NDEBUG
+    if (failure.soft && !failure.fatal) Log::Warning(failure.ToString());
+    else Log::Error(failure.ToString());
+#else
+    Log::Error(failure.ToString());
+    std::abort();
+#endif
+}
+
+static void Dispatch(const CheckFailure& failure) {
+    CheckHandler handler = g_Handler.load();
+    (handler ? handler : &DefaultCheckHandler)(failure);
+}
+
+bool ReportCheckFailure(const char* file, int line, const char* condition, std::string message, bool soft) {
+    CheckFailure failure;
+    failure.file = file;
+    failure.line = line;
+    failure.condition = condition;
+    failure.message = std::move(message);
+    failure.soft = soft;
+    Dispatch(failure);
+    return false;
+}
+
+void ReportFatalCheckFailure(const char* file, int line, const char* condition, std::string message) {
+    CheckFailure failure;
+    failure.file = file;
+    failure.line = line;
+    failure.condition = condition;
+    failure.message = std::move(message);
+    failure.fatal = true;
+    Dispatch(failure);
+    Log::Error("the program stops: nothing sensible can follow the failed check above");
+    std::abort();
+}
+
+}  // namespace engine
