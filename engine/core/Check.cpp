@@ -9,12 +9,23 @@ namespace engine {
 
 namespace {
 std::atomic<CheckHandler> g_Handler{nullptr};
+
+/// The file as a path in the source tree: the compiler may have been given it absolute or
+/// relative to the build folder ("../engine/core/World.cpp").
+std::string_view SourcePath(std::string_view file) {
+#ifdef RUNSHOT_SOURCE_DIR
+    constexpr std::string_view root = RUNSHOT_SOURCE_DIR;
+    if (file.starts_with(root)) file.remove_prefix(root.size());
+#endif
+    while (file.starts_with("../") || file.starts_with("./")) file.remove_prefix(file.find('/') + 1);
+    return file;
+}
 }  // namespace
 
 std::string CheckFailure::ToString() const {
     std::string line = "check failed: " + message + " [";
     if (condition && *condition) line += std::string(condition) + " at ";
-    line += std::string(file) + ":" + std::to_string(this->line) + "]";
+    line += std::string(SourcePath(file)) + ":" + std::to_string(this->line) + "]";
     return line;
 }
 
