@@ -17,7 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 
-namespace engine::physics_detail {
+namespace engine::physics_internal {
 
 namespace {
 
@@ -951,4 +951,4 @@ void BulletWorld::WriteBack(BodyProxy& b, const btTransform& pose) {
     b.version = t.GetVersion();
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics_internal

@@ -20,7 +20,7 @@
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/BulletWorld.h"
 
-namespace engine::physics_detail {
+namespace engine::physics_internal {
 
 namespace {
 
@@ -287,4 +287,4 @@ std::size_t BulletWorld::Overlap(const QueryShape& q, const vec3& center, const 
     return out.size();
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics_internal
