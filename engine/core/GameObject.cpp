@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
@@ -30,10 +30,9 @@ bool GameObject::IsLiveComponentOf(const Component* c, const ClassInfo& cls) {
 }
 
 Component* GameObject::AddComponent(const ClassInfo& cls) {
-    if (!cls.IsA(Component::StaticClass()) || cls.IsAbstract() || &cls == &Transform::StaticClass()) {
-        Log::Error("cannot add a component of type " + std::string(cls.name) + " to " + GetPath());
+    if (!RS_CHECK(cls.IsA(Component::StaticClass()) && !cls.IsAbstract() && &cls != &Transform::StaticClass(),
+                  "cannot add a component of type " + std::string(cls.name) + " to " + GetPath() + " (abstract, not a component, or a second transform)"))
         return nullptr;
-    }
     auto* raw = static_cast<Component*>(static_cast<Object*>(cls.toRoot(cls.construct())));
     raw->m_GameObject = this;
     m_Components.emplace_back(raw);

@@ -277,10 +277,9 @@ void World::AttachRoot(GameObject& root, Scene* scene, Transform* parent) {
 
 void World::Destroy(Object* object, float delaySeconds) {
     if (!object || !object->IsAlive()) return;
-    if (object->IsA<Transform>()) {
-        Log::Error("a transform cannot be destroyed on its own; destroy its object (" + static_cast<Transform*>(object)->DebugPath() + ")");
+    if (!RS_CHECK(!object->IsA<Transform>(),
+                  "a transform cannot be destroyed on its own; destroy its object (" + static_cast<Transform*>(object)->DebugPath() + ")"))
         return;
-    }
     if (delaySeconds > 0) m_DelayedDestroys.push_back({Ref<Object>(object), m_Time.time + delaySeconds});
     else m_DestroyAtEndOfFrame.emplace_back(object);
 }
@@ -289,15 +288,12 @@ void World::DestroyNow(Object* object) {
     if (!object || !object->IsAlive()) return;
     if (auto* go = object->As<GameObject>()) DestroyObjectNow(*go);
     else if (auto* c = object->As<Component>()) DestroyComponentNow(*c);
-    else Log::Error("objects of type " + std::string(object->GetClass().name) + " are not destroyed by game code");
+    else RS_CHECK_FAILED("objects of type " + std::string(object->GetClass().name) + " are not destroyed by game code");
 }
 
 void World::DestroyComponentNow(Component& c) {
     if (c.m_Destroyed || !c.IsAlive()) return;
-    if (c.IsA<Transform>()) {
-        Log::Error("a transform cannot be destroyed on its own; destroy its object (" + c.DebugPath() + ")");
-        return;
-    }
+    if (!RS_CHECK(!c.IsA<Transform>(), "a transform cannot be destroyed on its own; destroy its object (" + c.DebugPath() + ")")) return;
     if (auto* b = c.As<Behaviour>()) {
         DisableBehaviour(*b);
         b->StopAllRoutines();

@@ -70,6 +70,21 @@ TEST(ExpectedErrorsTest, TheCurrentWorldWithoutOneIsAFatalCheck) {
     EXPECT_FALSE(World::HasCurrent()) << "and no fallback world was made";
 }
 
+class BadCallTest : public testkit::TestWorld {};
+
+// Bad calls into the object model are failed checks that change nothing.
+TEST_F(BadCallTest, BrokenPreconditionsOfTheObjectModelAreCheckedAndChangeNothing) {
+    GameObject* go = MakeObject("Box");
+    ExpectError("a transform cannot be destroyed on its own; destroy its object (Box)", 2);
+    ExpectError("cannot add a component of type Transform to Box", 1);
+    World().Destroy(&go->GetTransform());
+    World().DestroyNow(&go->GetTransform());
+    EXPECT_EQ(go->AddComponent(Transform::StaticClass()), nullptr);
+    Step();
+    EXPECT_TRUE(go->IsAlive());
+    EXPECT_EQ(go->GetComponents().size(), 1u);
+}
+
 TEST(ClassRegistryTest, ATypeNameRegisteredTwiceIsReported) {
     static ClassInfo first, second;
     first.name = second.name = "ClassRegistryTest.Twice";
