@@ -23,10 +23,10 @@ std::string_view SourcePath(std::string_view file) {
 }  // namespace
 
 std::string CheckFailure::ToString() const {
-    std::string line = "check failed: " + message + " [";
-    if (condition && *condition) line += std::string(condition) + " at ";
-    line += std::string(SourcePath(file)) + ":" + std::to_string(this->line) + "]";
-    return line;
+    std::string text = "check failed: " + message + " [";
+    if (condition && *condition) text += std::string(condition) + " at ";
+    text += std::string(SourcePath(file)) + ":" + std::to_string(line) + "]";
+    return text;
 }
 
 CheckHandler SetCheckHandler(CheckHandler handler) { return g_Handler.exchange(handler); }
