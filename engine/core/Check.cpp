@@ -41,30 +41,25 @@ void DefaultCheckHandler(const CheckFailure& failure) {
 #endif
 }
 
-static void Dispatch(const CheckFailure& failure) {
-    CheckHandler handler = g_Handler.load();
-    (handler ? handler : &DefaultCheckHandler)(failure);
-}
-
-bool ReportCheckFailure(const char* file, int line, const char* condition, std::string message, bool soft) {
+static void Dispatch(const char* file, int line, const char* condition, std::string message, bool soft, bool fatal) {
     CheckFailure failure;
     failure.file = file;
     failure.line = line;
     failure.condition = condition;
     failure.message = std::move(message);
     failure.soft = soft;
-    Dispatch(failure);
+    failure.fatal = fatal;
+    CheckHandler handler = g_Handler.load();
+    (handler ? handler : &DefaultCheckHandler)(failure);
+}
+
+bool ReportCheckFailure(const char* file, int line, const char* condition, std::string message, bool soft) {
+    Dispatch(file, line, condition, std::move(message), soft, false);
     return false;
 }
 
 void ReportFatalCheckFailure(const char* file, int line, const char* condition, std::string message) {
-    CheckFailure failure;
-    failure.file = file;
-    failure.line = line;
-    failure.condition = condition;
-    failure.message = std::move(message);
-    failure.fatal = true;
-    Dispatch(failure);
+    Dispatch(file, line, condition, std::move(message), false, true);
     Log::Error("the program stops: nothing sensible can follow the failed check above");
     std::abort();
 }
