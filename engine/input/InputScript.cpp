@@ -67,6 +67,7 @@ public:
         if (IsKeyKind(e.kind)) {
             if (m_Json.contains("finger") || m_Json.contains("x") || m_Json.contains("y"))
                 return Fail("a key line has \"key\", not \"finger\", \"x\" or \"y\"");
+            e.hasPosition = false;
             return ReadKey(e.key);
         }
         if (m_Json.contains("key")) return Fail("a finger line has \"finger\", \"x\" and \"y\", not \"key\"");

@@ -170,6 +170,11 @@ Json RefByPath(const Object& target) {
 
 }  // namespace
 
+bool CheckFieldPathSyntax(std::string_view path, std::string& error) {
+    std::vector<Step> steps;
+    return SplitPath(path, steps, error);
+}
+
 bool CheckFieldPath(const ClassInfo& cls, std::string_view path, std::string& error) {
     Cursor at;
     return Walk(cls, nullptr, path, at, error);

@@ -13,6 +13,9 @@
 
 namespace engine {
 
+/// Checks only the form of `path` (names joined by ".", list elements as [index]).
+bool CheckFieldPathSyntax(std::string_view path, std::string& error);
+
 /// Checks that `path` can name a value of `cls` as far as the declared types tell (the length
 /// of a list and the class of an owned record are known only on a live instance). False with
 /// `error` saying what does not exist.

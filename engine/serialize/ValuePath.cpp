@@ -89,6 +89,8 @@ bool ValuePath::Parse(std::string_view text, ValuePath& out, std::string& error)
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return bad("after \":\" comes Component.field");
     out.m_Component = std::string(rest.substr(0, dot));
     out.m_Field = std::string(rest.substr(dot + 1));
+    std::string fieldError;
+    if (!CheckFieldPathSyntax(out.m_Field, fieldError)) return bad(fieldError);
     return true;
 }
 
