@@ -1,9 +1,24 @@
-# make run   installs what is missing, builds and opens the game window
+# make run   installs what is missing, builds and opens the game window (ARGS="..." passes options)
 # make test  installs what is missing, builds and runs every test
+# CMAKE_FLAGS="-D..." configures the build folders with extra CMake options; a build folder is
+# configured afresh whenever they differ from the ones it was configured with.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+ARGS ?=
+
+# $(call configure_folder,<folder>,<fixed options>): configures <folder> when it has no build
+# files yet or when CMAKE_FLAGS changed since (remembered in <folder>/.cmake-flags); --fresh drops
+# the old cache, so a flag that was removed is gone too.
+define configure_folder
+	@flags='$(strip $(CMAKE_FLAGS))'; stamp='$(1)/.cmake-flags'; \
+	if [ ! -f '$(1)/build.ninja' ] || [ "$$(cat "$$stamp" 2>/dev/null)" != "$$flags" ]; then \
+	  fresh=; [ -f '$(1)/CMakeCache.txt' ] && fresh=--fresh; \
+	  echo "configuring $(1)$${flags:+ with $$flags}"; \
+	  cmake -S . -B '$(1)' -G Ninja $$fresh $(2) $$flags && printf '%s' "$$flags" > "$$stamp"; \
+	fi
+endef
 
 .PHONY: all deps configure build run test test-asan bench clean
 
@@ -12,16 +27,14 @@ all: build
 deps:
 	@./tools/install-deps.sh
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-
-configure: deps $(BUILD)/build.ninja
+configure: deps
+	$(call configure_folder,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/runshot
+	./$(BUILD)/runshot $(ARGS)
 
 # The suites run under a virtual X display so the screenshot checks can open a real window.
 test: build test-asan
@@ -31,7 +44,7 @@ test: build test-asan
 # The routine and object-model tests again under AddressSanitizer: coroutine frames must never leak
 # or be freed twice.
 test-asan: deps
-	@[ -f $(ASAN_BUILD)/build.ninja ] || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target engine_core_tests
 	RUNSHOT_ASSETS=$(CURDIR)/assets ./$(ASAN_BUILD)/tests/engine_core_tests --gtest_color=no --gtest_brief=1
 
