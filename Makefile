@@ -1,7 +1,6 @@
 # make run   installs what is missing, builds and opens the game window (ARGS="..." passes options)
 # make test  installs what is missing, builds and runs every test
-# CMAKE_FLAGS="-D..." configures the build folders with extra CMake options; a build folder is
-# configured afresh whenever they differ from the ones it was configured with.
+# CMAKE_FLAGS="-D..." adds CMake options to the build folders, also to ones configured before.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,14 +8,14 @@ CMAKE_FLAGS ?=
 ARGS ?=
 
 # $(call configure_folder,<folder>,<fixed options>): configures <folder> when it has no build
-# files yet or when CMAKE_FLAGS changed since (remembered in <folder>/.cmake-flags); --fresh drops
-# the old cache, so a flag that was removed is gone too.
+# files yet, and again when CMAKE_FLAGS are given and differ from the last ones it took
+# (remembered in <folder>/.cmake-flags). Options stay in the folder's cache until changed:
+# -DRUNSHOT_WERROR=OFF undoes -DRUNSHOT_WERROR=ON.
 define configure_folder
 	@flags='$(strip $(CMAKE_FLAGS))'; stamp='$(1)/.cmake-flags'; \
-	if [ ! -f '$(1)/build.ninja' ] || [ "$$(cat "$$stamp" 2>/dev/null)" != "$$flags" ]; then \
-	  fresh=; [ -f '$(1)/CMakeCache.txt' ] && fresh=--fresh; \
+	if [ ! -f '$(1)/build.ninja' ] || { [ -n "$$flags" ] && [ "$$(cat "$$stamp" 2>/dev/null)" != "$$flags" ]; }; then \
 	  echo "configuring $(1)$${flags:+ with $$flags}"; \
-	  cmake -S . -B '$(1)' -G Ninja $$fresh $(2) $$flags && printf '%s' "$$flags" > "$$stamp"; \
+	  cmake -S . -B '$(1)' -G Ninja $(2) $$flags && printf '%s' "$$flags" > "$$stamp"; \
 	fi
 endef
 

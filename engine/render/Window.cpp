@@ -51,15 +51,19 @@ bool IsInvisibleDriver(const char* driver) {
 /// dummy driver and the game would run with nothing on screen, so those drivers count only when
 /// asked for by name (SDL_VIDEODRIVER=offscreen). Otherwise SDL may try only the display
 /// servers the session names: X11 through DISPLAY, Wayland through WAYLAND_DISPLAY. False, with
-/// `error` set, when there is none.
-bool ChooseVideoDrivers(bool& explicitDriver, std::string& error) {
+/// `error` set, when there is none; `displays` says which were named ("DISPLAY=:0").
+bool ChooseVideoDrivers(bool& explicitDriver, std::string& displays, std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     explicitDriver = asked && *asked;
     if (explicitDriver) return true;
 #if defined(__linux__) && !defined(__ANDROID__)
     std::string drivers;
-    if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) drivers = "x11";
-    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+        displays += (displays.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
     if (drivers.empty()) {
         error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return false;
@@ -78,9 +82,12 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
     };
     if (world.FindSystem<Window>()) return fail("a window is already open");
     bool explicitDriver = false;
-    std::string noDisplay;
-    if (!ChooseVideoDrivers(explicitDriver, noDisplay)) return fail(noDisplay);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL video: ") + SDL_GetError());
+    std::string displays, noDisplay;
+    if (!ChooseVideoDrivers(explicitDriver, displays, noDisplay)) return fail(noDisplay);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string sdl = std::string("SDL video: ") + SDL_GetError();
+        return fail(displays.empty() ? sdl : "no display answers at " + displays + " (" + sdl + ")");
+    }
     if (const char* driver = SDL_GetCurrentVideoDriver(); !explicitDriver && IsInvisibleDriver(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail(std::string("no display (SDL found only its ") + driver + " video driver)");
