@@ -294,10 +294,10 @@ TEST_F(WindowInputScriptTest, TheWindowsMouseIsRecordedInWindowPixelsFromTheTop)
     ASSERT_TRUE(recorder->Open(file, error)) << error;
     Input::System().SetRecorder(std::move(recorder));
     Step();  // frame 1: the input system joins the window's listeners
+    // All in one frame: the display's own events (another window taking the focus, when suites
+    // share a display) come after them in SDL's queue and cannot cut the drag short.
     PushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
-    Step();
     PushMouse(SDL_MOUSEMOTION, 30, 25);
-    Step();
     PushMouse(SDL_MOUSEBUTTONUP, 30, 25);
     Step();
     m_World.reset();
@@ -307,8 +307,8 @@ TEST_F(WindowInputScriptTest, TheWindowsMouseIsRecordedInWindowPixelsFromTheTop)
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "{\"size\": [128, 128]}\n"
                           "{\"frame\": 2, \"kind\": \"down\", \"finger\": 0, \"x\": 10, \"y\": 20}\n"
-                          "{\"frame\": 3, \"kind\": \"move\", \"finger\": 0, \"x\": 30, \"y\": 25}\n"
-                          "{\"frame\": 4, \"kind\": \"up\", \"finger\": 0, \"x\": 30, \"y\": 25}\n");
+                          "{\"frame\": 2, \"kind\": \"move\", \"finger\": 0, \"x\": 30, \"y\": 25}\n"
+                          "{\"frame\": 2, \"kind\": \"up\", \"finger\": 0, \"x\": 30, \"y\": 25}\n");
     std::remove(file.c_str());
 }
 
