@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/Finger.h"
 #include "engine/input/Key.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/Notification.h"
 #include "engine/input/ScriptedInput.h"

@@ -13,6 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/RenderWindowFixture.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/spline/FollowerDragSteering.h"
 #include "engine/spline/PathFollower.h"
