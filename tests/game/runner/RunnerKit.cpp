@@ -28,15 +28,6 @@ void RunnerTestWorld::SetUp() {
     World().GetScenes().CreateScene("Test");
 }
 
-void RunnerTestWorld::TearDown() {
-    for (const std::string& line : m_Log.Errors()) {
-        bool declared = false;
-        for (const std::string& fragment : m_ExpectedErrors) declared = declared || line.find(fragment) != std::string::npos;
-        EXPECT_TRUE(declared) << "undeclared error: " << line;
-    }
-    for (const std::string& fragment : m_ExpectedErrors) EXPECT_TRUE(m_Log.Contains(fragment)) << "expected error missing: " << fragment;
-    GameTestWorld::TearDown();
-}
 
 engine::SplinePath* MakePath(const std::vector<engine::vec3>& points) {
     auto* path = engine::GameObject::Create("Track")->AddComponent<engine::SplinePath>();

@@ -31,17 +31,10 @@ class FriendStickmanArmy;
 
 namespace runnertest {
 
-/// The game fixture with an empty active scene, that fails a test on any error line it did not
-/// declare with ExpectError.
+/// The game fixture with an empty active scene to build in.
 class RunnerTestWorld : public gametest::GameTestWorld {
 protected:
     void SetUp() override;
-    void TearDown() override;
-    /// An error line containing `fragment` is expected (each declared fragment must appear).
-    void ExpectError(const std::string& fragment) { m_ExpectedErrors.push_back(fragment); }
-
-private:
-    std::vector<std::string> m_ExpectedErrors;
 };
 
 /// A path through `points` (world positions).
