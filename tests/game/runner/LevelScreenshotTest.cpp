@@ -1,7 +1,7 @@
 // The level through each of the runner's cameras in a real window: the track, the runner and
 // the pads are on screen. The frames are written as PNGs (RUNSHOT_SHOT_DIR, else the test's
 // temporary folder) for a person to look at. Skipped without a display (`make test` runs the
-// suites under xvfb-run).
+// suites under xvfb-run) and under AddressSanitizer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +31,11 @@ protected:
     void SetUp() override {
         RunnerTestWorld::SetUp();
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+#if defined(__SANITIZE_ADDRESS__)
+        // The GL driver and the display connection keep allocations to the end of the process,
+        // which the leak checker reports; the sanitizer run leaves the window to the normal one.
+        GTEST_SKIP() << "windowed checks run in the normal build, not under AddressSanitizer";
+#endif
         engine::WindowOptions options;
         options.width = 360;
         options.height = 640;
