@@ -140,6 +140,14 @@ void DebugOptions::Register() {
     engine::DebugPanel::Get().AddContainer(m_Container);
 }
 
+template <class Apply>
+void DebugOptions::SetColorOption(const std::string& label, const char* what, std::string& field, const std::string& text, Apply apply) {
+    const std::optional<engine::Color> color = ParseColorOption(label, text, what);
+    if (!color) return;  // the scene and the option keep their colour
+    apply(*color);
+    Announce(label, field, StoredColorText(text));
+}
+
 // --- Game Settings ---------------------------------------------------------------------------
 
 void DebugOptions::SetCurrentLevel(int level) { Announce("Current Level", m_CurrentLevel, std::clamp(level, 1, 1000)); }
@@ -153,10 +161,9 @@ void DebugOptions::SetCoinAmount(std::uint32_t coins) {
 // --- Light Settings --------------------------------------------------------------------------
 
 void DebugOptions::SetLightColor(const std::string& text) {
-    const std::optional<engine::Color> color = ParseColorOption("Light Color", text, "the light");
-    if (!color) return;
-    if (engine::Light* light = MainLight("Light Color")) light->m_Color = *color;
-    Announce("Light Color", m_LightColor, StoredColorText(text));
+    SetColorOption("Light Color", "the light", m_LightColor, text, [](const engine::Color& c) {
+        if (engine::Light* light = MainLight("Light Color")) light->m_Color = c;
+    });
 }
 
 void DebugOptions::SetLightIntensity(float intensity) {
@@ -165,10 +172,9 @@ void DebugOptions::SetLightIntensity(float intensity) {
 }
 
 void DebugOptions::SetAmbientLight(const std::string& text) {
-    const std::optional<engine::Color> color = ParseColorOption("Ambient Light Color", text, "the ambient light");
-    if (!color) return;
-    if (engine::RenderSettings* settings = Settings("Ambient Light Color")) settings->m_AmbientLight = *color;
-    Announce("Ambient Light Color", m_AmbientLight, StoredColorText(text));
+    SetColorOption("Ambient Light Color", "the ambient light", m_AmbientLight, text, [](const engine::Color& c) {
+        if (engine::RenderSettings* settings = Settings("Ambient Light Color")) settings->m_AmbientLight = c;
+    });
 }
 
 // --- Fog Settings ----------------------------------------------------------------------------
@@ -179,10 +185,9 @@ void DebugOptions::SetFogActive(bool active) {
 }
 
 void DebugOptions::SetFogColor(const std::string& text) {
-    const std::optional<engine::Color> color = ParseColorOption("Fog Color", text, "the fog");
-    if (!color) return;
-    if (engine::RenderSettings* settings = Settings("Fog Color")) settings->m_FogColor = *color;
-    Announce("Fog Color", m_FogColor, StoredColorText(text));
+    SetColorOption("Fog Color", "the fog", m_FogColor, text, [](const engine::Color& c) {
+        if (engine::RenderSettings* settings = Settings("Fog Color")) settings->m_FogColor = c;
+    });
 }
 
 void DebugOptions::SetFogStart(float distance) {
@@ -203,10 +208,9 @@ void DebugOptions::SetVeticalFogActive(bool active) {
 }
 
 void DebugOptions::SetVerticalFogColor(const std::string& text) {
-    const std::optional<engine::Color> color = ParseColorOption("Vertical Fog Color", text, "the vertical fog");
-    if (!color) return;
-    if (engine::Material* material = VerticalFogMaterial("Vertical Fog Color")) material->SetColor(kVerticalFogColor, *color);
-    Announce("Vertical Fog Color", m_VerticalFogColor, StoredColorText(text));
+    SetColorOption("Vertical Fog Color", "the vertical fog", m_VerticalFogColor, text, [](const engine::Color& c) {
+        if (engine::Material* material = VerticalFogMaterial("Vertical Fog Color")) material->SetColor(kVerticalFogColor, c);
+    });
 }
 
 void DebugOptions::SetVerticalFogDensity(float density) {
@@ -226,17 +230,15 @@ void DebugOptions::SetVerticalFogPosY(float y) {
 // --- SkyBox Settings -------------------------------------------------------------------------
 
 void DebugOptions::SetSkyBoxColor_1(const std::string& text) {
-    const std::optional<engine::Color> color = ParseColorOption("Skybox Color 1", text, "the sky");
-    if (!color) return;
-    if (engine::Material* sky = SkyMaterial("Skybox Color 1")) sky->SetColor("_TopColor", *color);
-    Announce("Skybox Color 1", m_SkyBoxColor_1, StoredColorText(text));
+    SetColorOption("Skybox Color 1", "the sky", m_SkyBoxColor_1, text, [](const engine::Color& c) {
+        if (engine::Material* sky = SkyMaterial("Skybox Color 1")) sky->SetColor("_TopColor", c);
+    });
 }
 
 void DebugOptions::SetSkyBoxColor_2(const std::string& text) {
-    const std::optional<engine::Color> color = ParseColorOption("Skybox Color 2", text, "the sky");
-    if (!color) return;
-    if (engine::Material* sky = SkyMaterial("Skybox Color 2")) sky->SetColor("_BottomColor", *color);
-    Announce("Skybox Color 2", m_SkyBoxColor_2, StoredColorText(text));
+    SetColorOption("Skybox Color 2", "the sky", m_SkyBoxColor_2, text, [](const engine::Color& c) {
+        if (engine::Material* sky = SkyMaterial("Skybox Color 2")) sky->SetColor("_BottomColor", c);
+    });
 }
 
 void DebugOptions::SetSkyBoxIntensity(float intensity) {

@@ -92,6 +92,9 @@ private:
     /// Stores, logs and notifies, in that order.
     template <class T>
     void Announce(const std::string& label, T& field, const T& value);
+    /// Parses a colour option's text; when it is a colour, applies it and announces the change.
+    template <class Apply>
+    void SetColorOption(const std::string& label, const char* what, std::string& field, const std::string& text, Apply apply);
 
     std::shared_ptr<engine::DebugOptionContainer> m_Container;
     bool m_Registered = false;
