@@ -1,7 +1,9 @@
 // The debug options in a real window: the panel opens with F1 over the DebugOptionsCheck level and
 // its options change the light, the fog, the vertical fog and the sky that the player sees.
 // Leaves debugoptions_before.png, debugoptions_panel.png and debugoptions_after.png in the test
-// folder for a look. Skipped without a display (the suite runs under xvfb-run in `make test`).
+// folder for a look. Skipped without a display (the suite runs under xvfb-run in `make test`), and
+// in sanitizer builds, where the GL driver's and the desktop bus's own allocations at exit read
+// as leaks that are not the game's.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -29,6 +31,9 @@ class DebugOptionsWindowTest : public gametest::GameTestWorld {
 protected:
     void SetUp() override {
         GameTestWorld::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "a real window under AddressSanitizer reports the GL driver's allocations";
+#endif
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
         engine::WindowOptions options;
         options.vsync = false;

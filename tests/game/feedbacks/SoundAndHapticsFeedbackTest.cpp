@@ -175,8 +175,8 @@ TEST_F(SoundFeedbackTest, WithoutAnyClipNothingPlaysAndTheTestPlayReportsIt) {
     m_Player->Play();
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(step.GetDuration(), 0);
+    ExpectError("VorlekFeedbackSound on Feedbacks can't play in editor mode, you haven't set its Sfx.", 1);
     step.TestPlaySound();
-    EXPECT_TRUE(m_Log.Contains("VorlekFeedbackSound on Feedbacks can't play in editor mode, you haven't set its Sfx."));
 }
 
 class HapticsFeedbackTest : public gametest::FeedbackTestWorld {};

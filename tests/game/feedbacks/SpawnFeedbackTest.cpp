@@ -141,12 +141,10 @@ TEST_F(SpawnFeedbackTest, AMissingTransformIsReportedOnceAndSpawnsNothing) {
     step.PositionMode = Mode::Transform;
     step.TargetTransform = nullptr;
     Step();
+    ExpectError("Feedbacks: VorlekFeedbackInstantiateObject: the position mode Transform needs a TargetTransform; nothing is spawned", 1);
     m_Player->Play();
     m_Player->Play();
     EXPECT_TRUE(m_Spawned.empty());
-    const auto errors = m_Log.Errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("the position mode Transform needs a TargetTransform"), std::string::npos) << errors[0];
 }
 
 TEST_F(SpawnFeedbackTest, ThePoolLivesInThePlayersSceneAndIsRebuiltOnInitialisation) {
