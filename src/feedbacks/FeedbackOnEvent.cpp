@@ -2,6 +2,7 @@
 
 #include "core/Managers/EventManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/feedback/FeedbackPlayer.h"
 
@@ -13,7 +14,10 @@ RS_REGISTER(FeedbackOnEvent, "FeedbackOnEvent") {
 }
 
 void FeedbackOnEvent::OnEnable() {
-    if (m_EventName.empty()) return;
+    if (m_EventName.empty()) {
+        engine::Log::Warning(GetGameObject().GetPath() + ": FeedbackOnEvent.m_EventName: no event named, it plays nothing");
+        return;
+    }
     Managers::EventManager::StartListening<&FeedbackOnEvent::OnEvent>(m_EventName, this);
     m_Listening = true;
 }
