@@ -1,9 +1,19 @@
 #include "core/Data/LocalData.h"
 #include "core/Data/RemoteData.h"
 #include "engine/core/Register.h"
+#include "engine/serialize/Json.h"
 
 namespace Vorlek::Core::Data::Local {
 RS_REGISTER(LocalData, "LocalData") {}
+
+void LocalData::CopyFields(const engine::ClassInfo& cls, const void* from, void* to) {
+    engine::WriteContext wctx;
+    const engine::Json json = engine::WriteFields(cls, from, wctx);
+    engine::ContentReport report;
+    engine::ReadContext rctx(report, "clone");
+    rctx.strictFields = false;
+    engine::ReadFields(cls, to, json, rctx);
+}
 }  // namespace Vorlek::Core::Data::Local
 
 namespace Vorlek::Core::Data {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/LevelLoop/Actions/ActionLevelFinish.h"
 #include "core/LevelLoop/Actions/ActionNextLevel.h"
 #include "core/LevelLoop/Actions/ActionWaitPlayerAct.h"
@@ -299,11 +301,12 @@ TEST_F(LevelLoopTest, ALevelThatDoesNotExistEndsAsFailedSoThePlayerCanRetry) {
     ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart")) << "the loop goes round again";
 }
 
-TEST_F(LevelLoopTest, AnEmptyLevelOrderIsReportedAndTheLoopStillRuns) {
+TEST_F(LevelLoopTest, AnEmptyRemoteLevelOrderIsAnErrorAndTheAuthoredOrderIsPlayed) {
     m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":[]})");
     StartToTap();
-    EXPECT_FALSE(LogLines(LogKind::Error, "level order is empty").empty());
-    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene"}));
+    EXPECT_EQ(LogLines(LogKind::Error, "\"LevelOrder\" has an empty level list; playing the authored level order").size(), 1u);
+    EXPECT_EQ(Game().m_Levels.front(), "Level_1");
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
 }
 
 TEST_F(LevelLoopTest, AStateWithoutANextStateReturnsToTheFirstState) {
@@ -346,13 +349,42 @@ TEST_F(LevelLoopTest, WithoutDebugModeALevelOpenAtStartIsOnlyRemembered) {
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
 }
 
+namespace {
+/// Runs `frames` frames, changing the record before each, and counts the frames after which the
+/// save file holds a new text (each save is waited for, so every one lands).
+int SavesOver(Data::Local::PlayerData& player, int frames, const std::function<void()>& step, const std::function<std::string()>& read) {
+    int saves = 0;
+    std::string last = read();
+    for (int i = 0; i < frames; ++i) {
+        player.m_Data.m_Currencies.m_Coin.m_Value = 1000 + i;
+        step();
+        const std::string now = read();
+        if (now != last) ++saves;
+        last = now;
+    }
+    return saves;
+}
+}  // namespace
+
 TEST_F(LevelLoopTest, TheRecordIsSavedEverySavePeriodAndOnQuit) {
     Remote().m_Parameters.m_SavePeriod = 1;
     StartGame();
-    Step(175);  // 3.5 s
-    EXPECT_EQ(LogLines(LogKind::Info, "Player Data Saved").size(), 3u);
+    Step(1);  // start-up has read the record
+    const int saves = SavesOver(Player(), 174, [&] { Step(1); }, [&] { return ReadDataFile("data.json"); });
+    EXPECT_EQ(saves, 3) << "3.5 s of play";
+    Player().m_Data.m_Currencies.m_Coin.m_Value = 77;
     World().BroadcastQuit();
-    EXPECT_EQ(LogLines(LogKind::Info, "Player Data Saved").size(), 4u);
+    EXPECT_NE(ReadDataFile("data.json").find(R"("m_Coin":{"m_Value":77,)"), std::string::npos) << "the quit waited for its save";
+}
+
+TEST_F(LevelLoopTest, ASavePeriodOfZeroSavesOnceASecondNotEveryFrame) {
+    m_RemoteConfig->Set("Parameters", R"({"m_SavePeriod":0})");
+    StartGame();
+    Step(1);
+    EXPECT_EQ(Game().m_SavePeriod(), 1.f);
+    EXPECT_EQ(LogLines(LogKind::Warning, "m_SavePeriod 0.0 is below one second").size(), 1u);
+    const int saves = SavesOver(Player(), 174, [&] { Step(1); }, [&] { return ReadDataFile("data.json"); });
+    EXPECT_EQ(saves, 3);
 }
 
 TEST_F(LevelLoopTest, AQuitBeforeStartUpDoesNotOverwriteTheSave) {

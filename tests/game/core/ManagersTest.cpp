@@ -92,12 +92,12 @@ class RestartTest : public gametest::GameTestWorld {};
 TEST_F(RestartTest, LoadLevelStoresTheIndexSavesAndStartsOverThroughTheLoaderScene) {
     StartGame();
     ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
-    Managers::GameManager* before = &Game();
+    const engine::Ref<Managers::GameManager> before = &Game();
     Managers::PerformanceManager::Instance()->LoadLevel(2);
     EXPECT_NE(ReadDataFile("data.json").find(R"({"m_CurrentLevelIndex":1,)"), std::string::npos);
     ClearEvents();
     ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
-    EXPECT_NE(&Game(), before);
+    EXPECT_FALSE(before) << "the first scene was loaded again: a new game manager";
     EXPECT_EQ(EventLines().front(), R"(event LevelClearStart {"levelindex":1})");
     EXPECT_EQ(World().GetScenes().GetAt(0)->GetName(), "Game");
     EXPECT_EQ(World().GetScenes().GetActive()->GetName(), "Level_2");

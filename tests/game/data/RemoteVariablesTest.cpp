@@ -59,10 +59,10 @@ TEST_F(RemoteVariablesTest, TheParametersTextHasTheThirtyFiveKeysInOrderAndReads
 
 TEST_F(RemoteVariablesTest, EachGroupIsReplacedByItsOwnKey) {
     RemoteVariables& r = Authored();
-    m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":[]})");
+    m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":["Level_2"]})");
     m_RemoteConfig->Set("Incremental", R"({"m_List":[{"m_Id":"Damage","m_Values":[{"m_Cost":0,"m_Value":2},{"m_Cost":5,"m_Value":3}]}]})");
     r.Initialize();
-    EXPECT_TRUE(r.m_LevelOrderData.m_LevelList.empty());
+    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, (std::vector<std::string>{"Level_2"}));
     ASSERT_EQ(r.m_IncrementalData.m_List.size(), 1u);
     EXPECT_EQ(r.m_IncrementalData.m_List[0].GetRowCount(), 2);
     EXPECT_EQ(r.m_Parameters.m_SavePeriod, 60.f) << "the parameters were not sent, so they keep their authored values";
