@@ -90,6 +90,10 @@ SaveFile::FileRead SaveFile::ReadFile(const std::string& path, const engine::Jso
     const fs::file_status status = fs::status(path, ec);  // through links
     if (status.type() == fs::file_type::not_found) return f;  // also a link to nothing
     f.state = FileRead::State::Damaged;
+    if (ec) {
+        f.reason = "it cannot be read (" + ec.message() + ")";  // a loop of links, say
+        return f;
+    }
     if (fs::is_directory(status)) {
         f.reason = "it is a directory, not a file";
         return f;
@@ -156,7 +160,9 @@ SaveFile::Kept SaveFile::KeepAside(const std::string& path, KeepMode mode) const
         }
     }
     kept.path = MakeAsidePath(path);
-    if (!copies && engine::Files::TryMove(path, kept.path, kept.error)) {
+    // A link that leads to nothing readable holds no data of its own: it is moved aside itself.
+    const bool moves = !copies || (!readable && IsSymlink(path));
+    if (moves && engine::Files::TryMove(path, kept.path, kept.error)) {
         kept.ok = kept.made = true;
         return kept;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Managers/FPSCounter.h"
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
 #include "core/Managers/PerformanceManager.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/rig/VirtualCamera.h"
+#include "engine/ui/Text.h"
 #include "game/GameTestWorld.h"
 
 using namespace Vorlek;
@@ -78,6 +80,32 @@ TEST_F(ManagersTest, SetupShowsTheFrameRateCounterAndThePanelExactlyWhenTheDebug
         EXPECT_EQ(performance->IsDebugConsoleOn(), on);
         EXPECT_EQ(engine::DebugPanel::Get().IsInitialized(), on);
     }
+}
+
+TEST_F(ManagersTest, TheFrameRateCounterShowsFramesPerSecondTwiceASecond) {
+    auto* text = MakeObject("Label")->AddComponent<engine::Text>();
+    text->GetGameObject().AddComponent<Managers::FPSCounter>();
+    EXPECT_EQ(text->GetText(), "FPS");
+    Step(24);
+    EXPECT_EQ(text->GetText(), "FPS") << "not yet half a second";
+    Step(2);
+    EXPECT_EQ(text->GetText(), "FPS 50");
+    Step(13, 0.04f);
+    EXPECT_EQ(text->GetText(), "FPS 25");
+}
+
+TEST_F(ManagersTest, InDebugModeTheGamesFrameRateCounterIsShownWithANumber) {
+    m_RemoteConfig->Set("Parameters", R"({"m_DebugConsole":true})");
+    StartGame();
+    Step(40);
+    auto* performance = Managers::PerformanceManager::Instance();
+    ASSERT_NE(performance, nullptr);
+    engine::GameObject* counter = performance->m_FPSCounter.Get();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->IsActiveInHierarchy());
+    auto* label = counter->GetComponentInChildren<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "FPS 50");
 }
 
 TEST_F(ManagersTest, TutorialsAreAnnouncedOnTheBus) {

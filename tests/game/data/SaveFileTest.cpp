@@ -72,6 +72,22 @@ TEST_F(SaveFileTest, FreshRecordIsTheCompactTextOfItsDefaults) {
     EXPECT_EQ(GameData().Clone().ToJson(), kFreshRecord);
 }
 
+TEST_F(SaveFileTest, EveryRecordClonesDeeplyThroughItsSavedFields) {
+    const GameData record = SampleRecord();
+    GameData copy = record.Clone();
+    EXPECT_EQ(copy.ToJson(), record.ToJson());
+    copy.m_IncrementalData.m_Data[0].m_LevelIndex = 99;
+    EXPECT_EQ(record.m_IncrementalData.m_Data[0].m_LevelIndex, 4) << "a deep copy";
+    EXPECT_EQ(copy.m_Currencies.GetTitle(), "Currency") << "construction labels, which are not saved, stay";
+    const IncrementalData upgrades = record.m_IncrementalData.Clone();
+    ASSERT_EQ(upgrades.m_Data.size(), 3u);
+    EXPECT_EQ(upgrades.m_Data[2].m_Id, "Income");
+    SettingsData quiet;
+    quiet.m_IsHapticOn = false;
+    EXPECT_FALSE(quiet.Clone().m_IsHapticOn);
+    EXPECT_EQ(record.m_Currencies.m_Coin.Clone().m_Value, 9876543210LL);
+}
+
 TEST_F(SaveFileTest, RoundTripKeepsEveryFieldAndKeyOrder) {
     const GameData record = SampleRecord();
     SaveFile file(SavePath());
@@ -285,6 +301,19 @@ TEST_F(SaveFileTest, ADirectoryNamedLikeTheSaveIsMovedAsideAndNamedForWhatItIs) 
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].find("empty"), std::string::npos) << warnings[0];
     EXPECT_TRUE(SaveFile(SavePath()).Save(loaded.data));
+    EXPECT_EQ(ReadDataFile("data.json"), SampleRecord().ToJson());
+}
+
+TEST_F(SaveFileTest, ALinkThatLeadsNowhereReadableIsMovedAsideItself) {
+    std::filesystem::create_symlink("data.json", SavePath());  // a loop
+    WriteDataFile("data.json.bak", SampleRecord().ToJson());
+    SaveFile file(SavePath());
+    const SaveFile::LoadResult loaded = file.Load();
+    EXPECT_EQ(loaded.source, SaveFile::Source::Backup);
+    EXPECT_TRUE(std::filesystem::is_symlink(loaded.movedTo));
+    EXPECT_EQ(LogLines(LogKind::Warning, "symbolic links").size(), 1u);
+    ASSERT_TRUE(file.Save(loaded.data));
+    EXPECT_FALSE(std::filesystem::is_symlink(SavePath()));
     EXPECT_EQ(ReadDataFile("data.json"), SampleRecord().ToJson());
 }
 
@@ -536,8 +565,10 @@ TEST_P(SavePairTest, LoadsTheBestRecordKeepsEveryDamagedFileAndTheNextTwoSavesRo
     EXPECT_EQ(DamagedCopies(), Texts(c.keptAtEnd));
 
     // Each damaged copy is named by a warning; nothing went wrong on the way.
-    for (const std::string& f : DataFiles())
-        if (f.find(".damaged-") != std::string::npos) EXPECT_FALSE(LogLines(LogKind::Warning, f).empty()) << f;
+    for (const std::string& f : DataFiles()) {
+        if (f.find(".damaged-") == std::string::npos) continue;
+        EXPECT_FALSE(LogLines(LogKind::Warning, f).empty()) << f;
+    }
     EXPECT_TRUE(LogLines(LogKind::Error).empty()) << ::testing::PrintToString(LogLines(LogKind::Error));
 }
 

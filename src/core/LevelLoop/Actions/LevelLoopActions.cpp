@@ -93,6 +93,7 @@ engine::Routine ActionLevelSetup::Action() {
     // A level that cannot be loaded is skipped; once every level of the order has failed in a
     // row there is nothing left to try.
     const int attempts = useDebug ? 1 : std::max(1, static_cast<int>(gm->m_OriginLevels().size()));
+    const std::int32_t firstIndex = gm->m_CurrentLevelIndex();
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const std::string name = useDebug ? gm->m_DebugSceneName : gm->GetLevel(gm->m_CurrentLevelIndex());
         std::string problem;
@@ -126,6 +127,8 @@ engine::Routine ActionLevelSetup::Action() {
         Core::Logger::LogError("LevelSetup", problem + "; level " + std::to_string(LevelNumber(*gm)) + " is skipped");
         gm->m_CurrentLevelIndex(Core::Utilities::SaturatingAdd(gm->m_CurrentLevelIndex(), 1));
     }
+    // Nothing was played: the player's level stays where it was.
+    gm->m_CurrentLevelIndex(firstIndex);
     Core::Logger::LogError("LevelSetup", "no level scene of the level order can be loaded; the level cannot be played");
     gm->m_LevelLoadFailed = true;
 }
