@@ -61,6 +61,14 @@ protected:
         StartGame(extra);
         ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
     }
+    /// Starts the game and plays the first level up to its play state, through both buttons.
+    void StartToPlay() {
+        StartToTap();
+        TapToPlay();
+        ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+        Game().m_IsPlayerAct = true;
+        ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    }
     std::vector<std::string> EventsSince(std::size_t from) const {
         return std::vector<std::string>(EventLines().begin() + static_cast<long>(from), EventLines().end());
     }
@@ -127,11 +135,7 @@ TEST_F(LevelLoopTest, OneCompletedLevelRunsTheWholeChainAndTheNextLevelSkipsTheT
 }
 
 TEST_F(LevelLoopTest, AFailedLevelIsPlayedAgainWithoutBankingItsCoin) {
-    StartToTap();
-    TapToPlay();
-    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
-    Game().m_IsPlayerAct = true;
-    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    StartToPlay();
     Player().IncreaseInGameCoin(40, "", false, nullptr);
     Game().FailLevel();
     ASSERT_TRUE(StepUntilEvent("LevelFailStart"));
@@ -349,11 +353,7 @@ TEST_F(LevelLoopTest, LosingTheFocusOrGoingToTheBackgroundSaves) {
 }
 
 TEST_F(LevelLoopTest, TheCompletedScreensRewardIsWhatIsBanked) {
-    StartToTap();
-    TapToPlay();
-    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
-    Game().m_IsPlayerAct = true;
-    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    StartToPlay();
     Player().IncreaseInGameCoin(40, "", false, nullptr);
     Game().CompleteLevel();
     ASSERT_TRUE(StepUntilEvent("LevelCompleteStart"));
@@ -387,13 +387,9 @@ class LevelEndQuitTest : public LevelLoopTest, public ::testing::WithParamInterf
 // `GetParam()` frames after that event, by a kill (only the disk counts) and then a quit.
 TEST_P(LevelEndQuitTest, AKillOrAQuitAtAnyFrameKeepsTheLevelAndItsCoinsTogether) {
     const Progress before{0, 0}, after{1, 40};
-    StartToTap();
-    Player().SaveData();  // something on disk from before the level
+    StartToPlay();
+    Player().SaveData();  // something on disk from before the level end
     FlushSaves();
-    TapToPlay();
-    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
-    Game().m_IsPlayerAct = true;
-    ASSERT_TRUE(StepUntilEvent("PlayStart"));
     Player().IncreaseInGameCoin(40, "", false, nullptr);
     Game().CompleteLevel();
     ASSERT_TRUE(StepUntilEvent("LevelCompleteStart"));
