@@ -1,5 +1,7 @@
 #include "data/Local/SaveQueue.h"
 
+#include <system_error>
+
 namespace Vorlek::Data::Local {
 
 SaveQueue::~SaveQueue() {
@@ -12,11 +14,24 @@ SaveQueue::~SaveQueue() {
 }
 
 void SaveQueue::Request(std::string path, std::string text) {
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Next = Job{std::move(path), std::move(text)};
-        if (!m_Worker.joinable()) m_Worker = std::thread(&SaveQueue::Run, this);
+    std::unique_lock lock(m_Mutex);
+    if (!m_Worker.joinable() && !m_Inline) {
+        try {
+            m_Worker = std::thread(&SaveQueue::Run, this);
+        } catch (const std::system_error&) {
+            m_Inline = true;  // a platform without threads (a browser build without them)
+        }
     }
+    if (m_Inline) {
+        // The caller waits for the disk, but nothing is lost.
+        lock.unlock();
+        SaveFile::WriteResult result = SaveFile(path).Write(text);
+        lock.lock();
+        m_Reports.push_back({std::move(path), std::move(result)});
+        return;
+    }
+    m_Next = Job{std::move(path), std::move(text)};
+    lock.unlock();
     m_Wake.notify_one();
 }
 

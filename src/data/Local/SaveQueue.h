@@ -31,7 +31,7 @@ public:
     ~SaveQueue();
 
     /// Queues the write of `text` to the save file at `path`; returns at once. The worker starts
-    /// with the first request.
+    /// with the first request; where no thread can be started the write runs here instead.
     void Request(std::string path, std::string text);
     /// Blocks until nothing waits and nothing is being written.
     void Flush();
@@ -51,6 +51,7 @@ private:
     std::optional<Job> m_Next;
     bool m_Writing = false;
     bool m_Stopping = false;
+    bool m_Inline = false;  // no thread could be started: writes run in Request itself
     std::vector<Report> m_Reports;
     std::thread m_Worker;
 };
