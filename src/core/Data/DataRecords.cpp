@@ -7,12 +7,9 @@ namespace Vorlek::Core::Data::Local {
 RS_REGISTER(LocalData, "LocalData") {}
 
 void LocalData::CopyFields(const engine::ClassInfo& cls, const void* from, void* to) {
-    engine::WriteContext wctx;
-    const engine::Json json = engine::WriteFields(cls, from, wctx);
     engine::ContentReport report;
-    engine::ReadContext rctx(report, "clone");
-    rctx.strictFields = false;
-    engine::ReadFields(cls, to, json, rctx);
+    engine::CopyFields(cls, from, to, report);
+    report.LogAll();
 }
 }  // namespace Vorlek::Core::Data::Local
 

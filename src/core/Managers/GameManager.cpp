@@ -6,6 +6,7 @@
 #include "core/LevelLoop/LevelLoopStateDB.h"
 #include "core/Logger.h"
 #include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
 #include "core/Managers/PerformanceManager.h"
 #include "data/Local/PlayerData.h"
 #include "data/LocalVariables.h"
@@ -200,7 +201,7 @@ void GameManager::Setup() {
 // --- the level loop -----------------------------------------------------------------------------
 
 void GameManager::RaiseStateEvent(const std::string& name) const {
-    const EventPayload payload("levelindex", m_CurrentLevelIndex());
+    const EventPayload payload(GameEvents::Keys::levelindex, m_CurrentLevelIndex());
     EventManager::TriggerEvent(name, payload);
 }
 

@@ -62,6 +62,8 @@ TEST_F(FilesTest, ALinkedDestinationIsWrittenThroughAndStaysALink) {
 }
 
 TEST_F(FilesTest, AFailedWriteLeavesTheOldFileIntact) {
+    testkit::ExpectError("could not write");
+    testkit::ExpectError("could not replace");
     const std::string path = (dir / "save.json").string();
     ASSERT_TRUE(Files::WriteAllTextAtomic(path, "good"));
     // The rename cannot replace the target: a directory stands there.

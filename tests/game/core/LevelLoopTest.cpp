@@ -259,6 +259,8 @@ TEST_F(LevelLoopTest, TheLevelLoopCountGrowsOnMultiplesOfEnterLevelLoop) {
 }
 
 TEST_F(LevelLoopTest, TheLevelListHasTheAuthoredLevelsThenTheLoopLevelsAHundredTimes) {
+    ExpectError("[GameManager] the level order is empty; no level can be played", 1);
+    ExpectError("[GameManager] the level list is empty; there is no level 0", 1);
     World().GetScenes().CreateScene("Test");
     auto* gm = MakeObject("GameManager")->AddComponent<GameManager>();
     gm->SetEnabled(false);
@@ -295,6 +297,9 @@ TEST_F(LevelLoopTest, TheLevelListHasTheAuthoredLevelsThenTheLoopLevelsAHundredT
 }
 
 TEST_F(LevelLoopTest, WhenNoLevelOfTheOrderExistsTheLevelEndsAsFailedSoThePlayerIsNotStuck) {
+    ExpectError("[LevelSetup] the level scene \"NoSuchLevel\" does not exist");  // at every try
+    ExpectError("[LevelSetup] no level scene of the level order can be loaded");
+    ExpectError("[Play] no level scene is loaded; the level ends as failed");
     Remote().m_LevelOrderData.m_LevelList = {"NoSuchLevel"};
     Remote().m_Parameters.m_StartLoopLevel = 1;
     StartToTap();
@@ -312,6 +317,7 @@ TEST_F(LevelLoopTest, WhenNoLevelOfTheOrderExistsTheLevelEndsAsFailedSoThePlayer
 }
 
 TEST_F(LevelLoopTest, AMissingLevelSceneInTheOrderIsSkippedWithOneError) {
+    ExpectError("[LevelSetup] the level scene \"NoSuchLevel\" does not exist; level 2 is skipped", 1);
     m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":["Level_1","NoSuchLevel","Level_2"]})");
     WriteDataFile("data.json", R"({"m_CurrentLevelIndex":1})");
     StartToTap();
@@ -331,13 +337,13 @@ TEST_F(LevelLoopTest, AMissingLevelSceneInTheOrderIsSkippedWithOneError) {
 }
 
 TEST_F(LevelLoopTest, TheDebugSceneNeedsNoLevelList) {
+    ExpectError("[GameManager] the level order is empty; no level can be played", 1);  // and nothing else
     Remote().m_UseRemote = false;
     Remote().m_LevelOrderData.m_LevelList.clear();
     Remote().m_Parameters.m_IsDebug = true;
     StartToTap({"UIScene", "Level_2"});
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
     EXPECT_TRUE(LogLines(LogKind::Error, "level list is empty").empty());
-    EXPECT_EQ(LogLines(LogKind::Error).size(), 1u) << "only the empty level order itself";
 }
 
 TEST_F(LevelLoopTest, LosingTheFocusOrGoingToTheBackgroundSaves) {
@@ -416,14 +422,15 @@ TEST_P(LevelEndQuitTest, AKillOrAQuitAtAnyFrameKeepsTheLevelAndItsCoinsTogether)
 INSTANTIATE_TEST_SUITE_P(FramesAroundTheLevelEnd, LevelEndQuitTest, ::testing::Range(0, 12));
 
 TEST_F(LevelLoopTest, AnEmptyRemoteLevelOrderIsAnErrorAndTheAuthoredOrderIsPlayed) {
+    ExpectError("[RemoteVariables] the text for \"LevelOrder\" has an empty level list; playing the authored level order", 1);
     m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":[]})");
     StartToTap();
-    EXPECT_EQ(LogLines(LogKind::Error, "\"LevelOrder\" has an empty level list; playing the authored level order").size(), 1u);
     EXPECT_EQ(Game().m_Levels.front(), "Level_1");
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
 }
 
 TEST_F(LevelLoopTest, AStateWithoutANextStateReturnsToTheFirstState) {
+    ExpectError("[WaitTapToPlay] has no next state; the level loop returns to its first state", 1);
     StateNamed("WaitTapToPlay")->m_NextState = nullptr;
     StartToTap();
     TapToPlay();
@@ -432,6 +439,7 @@ TEST_F(LevelLoopTest, AStateWithoutANextStateReturnsToTheFirstState) {
 }
 
 TEST_F(LevelLoopTest, AStateWithoutAnActionIsLoggedAndSkippedAfterAFrame) {
+    ExpectError("[LevelClear] Action Can Not Be Null", 1);
     StateNamed("LevelClear")->m_Action = nullptr;
     StartGame();
     ASSERT_TRUE(StepUntilEvent("LevelClearEnd"));

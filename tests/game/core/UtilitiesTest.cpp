@@ -51,11 +51,11 @@ TEST_F(UtilitiesTest, ADelayedCallThatThrowsLeavesNoHostBehind) {
         World().ForEachObject([&](engine::GameObject& go) { n += go.GetName() == "Delayed Call_routine"; });
         return n;
     };
+    ExpectError("bad call", 1);  // the routine's exception line
     Utilities::DelayedCall(0, [] { throw std::runtime_error("bad call"); });
     EXPECT_EQ(hosts(), 1);
     Step(3);
     EXPECT_EQ(hosts(), 0);
-    EXPECT_EQ(m_Log.Messages(engine::LogKind::Exception).size(), 1u);
 }
 
 TEST_F(UtilitiesTest, ADelayedCallWhoseOwnerIsGoneIsDropped) {
@@ -155,6 +155,7 @@ TEST_F(UtilitiesTest, SetGlobalSpaceGivesTheWantedWorldScale) {
 }
 
 TEST_F(UtilitiesTest, AssetCopiesAreNamedAfterTheirSource) {
+    ExpectError("DataAsset was null. Returning default Vorlek::Core::LevelLoop::State object.", 1);
     auto* state = World().GetAssets().Load<Vorlek::Core::LevelLoop::State>("Play");
     ASSERT_NE(state, nullptr);
     auto clone = Utilities::Clone(state);
@@ -192,6 +193,7 @@ TEST_F(UtilitiesTest, WorldSizeFollowsTheMainOrthographicCamera) {
 }
 
 TEST_F(UtilitiesTest, ChangeMaterialFillsTheRenderersOnlySlot) {
+    ExpectError("ChangeMaterial: Box has one material slot, not slot 2", 1);
     auto* renderer = MakeObject("Box")->AddComponent<engine::MeshRenderer>();
     auto material = std::make_unique<engine::Material>();
     EXPECT_EQ(&Utilities::ChangeMaterial(*renderer, material.get(), 0), renderer);

@@ -211,6 +211,8 @@ TEST_F(SaveFileTest, AFileDamagedAfterLoadingIsMovedAsideNotOverwrittenNorBacked
 }
 
 TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileIntactAndIsReported) {
+    ExpectError("could not write " + SavePath() + ":", 1);
+    ExpectError("the backup was not written", 1);
     SaveFile file(SavePath());
     const GameData old = SampleRecord();
     ASSERT_TRUE(file.Save(old));
@@ -227,6 +229,7 @@ TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileIntactAndIsReported) {
 }
 
 TEST_F(SaveFileTest, AFailedBackupWriteIsReportedAndTheSaveGoesOn) {
+    ExpectError("the backup was not written (could not write " + SavePath() + ".bak: File too large)", 1);
     SaveFile file(SavePath());
     GameData old = SampleRecord();
     for (int i = 0; i < 40; ++i) old.m_IncrementalData.m_Data.emplace_back("Extra" + std::to_string(i), i);
@@ -238,9 +241,6 @@ TEST_F(SaveFileTest, AFailedBackupWriteIsReportedAndTheSaveGoesOn) {
     }
     EXPECT_EQ(ReadDataFile("data.json"), next.ToJson());
     EXPECT_EQ(ReadDataFile("data.json.bak"), "<missing>");
-    const auto errors = LogLines(LogKind::Error, "the backup was not written");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("File too large"), std::string::npos) << errors[0];
 }
 
 TEST_F(SaveFileTest, StaleTemporariesNeverStopASaveNorLeadOutOfTheDataFolder) {
