@@ -62,8 +62,7 @@ TEST_F(FilesTest, ALinkedDestinationIsWrittenThroughAndStaysALink) {
 }
 
 TEST_F(FilesTest, AFailedWriteLeavesTheOldFileIntact) {
-    testkit::ExpectError("could not write");
-    testkit::ExpectError("could not replace");
+    testkit::ExpectError("could not replace", 1);
     const std::string path = (dir / "save.json").string();
     ASSERT_TRUE(Files::WriteAllTextAtomic(path, "good"));
     // The rename cannot replace the target: a directory stands there.
