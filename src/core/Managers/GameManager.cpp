@@ -28,6 +28,7 @@ RS_REGISTER(GameManager, "GameManager") {
     b.Field<&GameManager::m_MainCam>("m_MainCam");
     b.Field<&GameManager::m_UICamera>("m_UICamera");
     b.Field<&GameManager::m_IsGameReady>("m_IsGameReady");
+    b.Field<&GameManager::m_State>("m_State");  // read by tools (--watch); start-up sets it
     b.Method<&GameManager::FinishLevel>("FinishLevel");
     b.Method<&GameManager::CompleteLevel>("CompleteLevel");
     b.Method<&GameManager::FailLevel>("FailLevel");
