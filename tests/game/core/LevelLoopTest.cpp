@@ -318,6 +318,7 @@ TEST_F(LevelLoopTest, WhenNoLevelOfTheOrderExistsTheLevelEndsAsFailedSoThePlayer
 
 TEST_F(LevelLoopTest, AMissingLevelSceneInTheOrderIsSkippedWithOneError) {
     ExpectError("[LevelSetup] the level scene \"NoSuchLevel\" does not exist; level 2 is skipped", 1);
+    World().GetScenes().RegisterSceneText("Level_2", R"({"objects": []})");  // a second level
     m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":["Level_1","NoSuchLevel","Level_2"]})");
     WriteDataFile("data.json", R"({"m_CurrentLevelIndex":1})");
     StartToTap();
@@ -341,6 +342,7 @@ TEST_F(LevelLoopTest, TheDebugSceneNeedsNoLevelList) {
     Remote().m_UseRemote = false;
     Remote().m_LevelOrderData.m_LevelList.clear();
     Remote().m_Parameters.m_IsDebug = true;
+    World().GetScenes().RegisterSceneText("Level_2", R"({"objects": []})");  // a level beside the level order
     StartToTap({"UIScene", "Level_2"});
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
     EXPECT_TRUE(LogLines(LogKind::Error, "level list is empty").empty());

@@ -178,6 +178,6 @@ TEST_F(RemoteVariablesTest, ANumberBeyondAnyRangeKeepsTheGroupAndStopsNothing) {
     r.Initialize();
     EXPECT_TRUE(r.m_IsReady);
     EXPECT_EQ(r.m_Parameters.m_RunnerSpeed, 9.f);
-    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, (std::vector<std::string>{"Level_1", "Level_2"}));
+    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, (std::vector<std::string>{"Level_1"}));
     EXPECT_EQ(LogLines(LogKind::Warning, "cannot be read").size(), 2u);
 }
