@@ -29,16 +29,26 @@ void PersistentEvent::RemoveListener(ListenerId id) {
     std::erase_if(m_Listeners, [id](auto& p) { return p.first == id; });
 }
 
-static bool CallOn(Object& target, const PersistentCall& call) {
+// A call without an argument of its own takes `value` when given, else (or when no method takes
+// it) nothing.
+static bool CallOn(Object& target, const PersistentCall& call, const MethodArg* value) {
+    const bool dynamic = value && call.m_Argument.kind == MethodArg::Kind::None;
+    auto tryOn = [&](Reflected& r) {
+        return (dynamic && InvokeMethod(r, call.m_Method, *value)) || InvokeMethod(r, call.m_Method, call.m_Argument);
+    };
     if (auto* go = target.As<GameObject>()) {
         for (auto& c : go->GetComponents())
-            if (InvokeMethod(*c, call.m_Method, call.m_Argument)) return true;
+            if (c->IsAlive() && tryOn(*c)) return true;
         return false;
     }
-    return InvokeMethod(target, call.m_Method, call.m_Argument);
+    return tryOn(target);
 }
 
-void PersistentEvent::Invoke() const {
+void PersistentEvent::Invoke() const { InvokeCalls(nullptr); }
+
+void PersistentEvent::InvokeWith(const MethodArg& value) const { InvokeCalls(&value); }
+
+void PersistentEvent::InvokeCalls(const MethodArg* value) const {
     for (const PersistentCall& call : m_Calls) {
         Object* target = call.m_Target.Get();
         if (!target) {
@@ -47,7 +57,7 @@ void PersistentEvent::Invoke() const {
         }
         bool called = false;
         try {
-            called = CallOn(*target, call);
+            called = CallOn(*target, call, value);
         } catch (const std::exception& e) {
             Log::Exception(e.what(), "in an event call to " + call.m_Method + " on " + target->GetName());
             continue;
@@ -88,11 +98,20 @@ const TypeInfo* TypeOf<MethodArg>::Get() {
             } else if (j.is_string()) {
                 a.kind = MethodArg::Kind::String;
                 a.s = j.get<std::string>();
+            } else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+                a.kind = MethodArg::Kind::Vec2;
+                a.v = glm::vec2(j[0].get<float>(), j[1].get<float>());
+            } else if (j.is_object() && (j.contains("ref") || j.contains("asset"))) {
+                // The reference resolves with the document's other references, into the holder.
+                auto holder = std::make_shared<MethodArgObject>();
+                ReadValue(*TypeOf<Ref<Object>>::Get(), &holder->ref, j, ctx, "");
+                a.kind = MethodArg::Kind::Object;
+                a.object = std::move(holder);
             } else {
-                ctx.Error("", "an argument is null, a boolean, a number or a string");
+                ctx.Error("", "an argument is null, a boolean, a number, a string, a 2-vector [x, y] or a reference {\"ref\": ...}");
             }
         };
-        t.customWrite = [](const void* value, Json& out, WriteContext&) {
+        t.customWrite = [](const void* value, Json& out, WriteContext& ctx) {
             const MethodArg& a = *static_cast<const MethodArg*>(value);
             switch (a.kind) {
                 case MethodArg::Kind::None: out = nullptr; break;
@@ -100,6 +119,11 @@ const TypeInfo* TypeOf<MethodArg>::Get() {
                 case MethodArg::Kind::Int: out = a.i; break;
                 case MethodArg::Kind::Float: out = a.f; break;
                 case MethodArg::Kind::String: out = a.s; break;
+                case MethodArg::Kind::Vec2: out = Json::array({FloatToJson(a.v.x), FloatToJson(a.v.y)}); break;
+                case MethodArg::Kind::Object:
+                    if (a.object) out = WriteValue(*TypeOf<Ref<Object>>::Get(), &a.object->ref, ctx);
+                    else out = nullptr;
+                    break;
             }
         };
         return t;
