@@ -70,6 +70,9 @@ public:
     static float IndicatorSpeed();
     static float CollectShowDelay();
 
+    /// A meter switched off stops swinging (its routine has ended with it).
+    void OnDisable() override { StopMeter(); }
+
     /// Prepares and starts the meter for a reward (the completed screen's in-level coins).
     void Setup(std::int64_t reward);
     void StartMeter(std::int64_t reward);

@@ -67,8 +67,10 @@ void CompletedScreen::Show() {
     m_Rewarding = false;
     if (CurrencyBar* bar = m_CurrencyBar.Get()) bar->SetCurrencyText(Balance());
     if (engine::GameObject* box = m_RewardBox.Get()) box->SetActive(false);
-    if (ChanceMeter* meter = m_ChanceMeter.Get())
+    if (ChanceMeter* meter = m_ChanceMeter.Get()) {
+        meter->StopMeter();
         if (engine::GameObject* container = meter->m_Container.Get()) container->SetActive(false);  // until it is set up
+    }
     StopRoutine(m_Flow);
     m_Flow = StartRoutine(StartFlow());
 }

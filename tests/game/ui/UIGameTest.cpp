@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/Screen.h"
+#include "ui/SplashScreen.h"
 #include "ui/TapToPlayScreen.h"
 #include "ui/WaitPlayerActScreen.h"
 #include "ui/GameScreen.h"
@@ -21,6 +22,7 @@ using Vorlek::Core::UI::ScreenBase;
 void UIGameTest::StartToTapToPlay() {
     StartGame();
     ASSERT_TRUE(FramesUntil([] { return IsVisible(Vorlek::UI::TapToPlayScreen::Instance()); }));
+    ASSERT_TRUE(UntilHidden(Vorlek::UI::SplashScreen::Instance())) << "the splash covers the first load a moment longer";
 }
 
 engine::GameObject* UIGameTest::UI(const std::string& path) {
