@@ -15,7 +15,10 @@ RS_REGISTER(SplashScreen, "SplashScreen") {
 
 void SplashScreen::Update() {
     const Managers::GameManager* gm = Managers::GameManager::Instance();
-    if (engine::Slider* slider = m_LoadingSlider.Get(); slider && gm) slider->SetValueWithoutNotify(gm->m_LevelLoadProgression);
+    engine::Slider* slider = m_LoadingSlider.Get();
+    if (!slider || !gm) return;
+    // Once the level is set up (the hide only waits out the minimum time), the load is complete.
+    slider->SetValueWithoutNotify(IsHidePending() ? 1.f : gm->m_LevelLoadProgression);
 }
 
 void SplashScreen::Show() {

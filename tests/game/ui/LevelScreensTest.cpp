@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UIParticleEmitter.h"
 #include "game/ui/UIGameTest.h"
 #include "ui/AdsManager.h"
@@ -23,6 +24,7 @@
 #include "ui/FailedScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/JoystickScreen.h"
+#include "ui/SplashScreen.h"
 #include "ui/TapToPlayScreen.h"
 #include "ui/WaitPlayerActScreen.h"
 
@@ -44,6 +46,18 @@ protected:
         return state->m_Action->As<LevelLoop::ActionWaitTapToPlay>();
     }
 };
+
+TEST_F(LevelScreensTest, TheSplashShowsTheLoadOnABarThePlayerCannotDrag) {
+    StartGame();
+    ASSERT_TRUE(FramesUntil([] { return IsVisible(UI::SplashScreen::Instance()); }));
+    auto* slider = UI("SplashScreen/Content/Loading/Slider")->GetComponent<engine::Slider>();
+    EXPECT_FALSE(slider->IsInteractable());
+    const engine::vec2 at = CenterOf("SplashScreen/Content/Loading/Slider");
+    engine::Input::Script().Down(0, at - engine::vec2(150, 0)).Wait().Move(0, at + engine::vec2(150, 0)).Wait().Up(0);
+    Frames(3);
+    EXPECT_EQ(slider->GetValue(), 1) << "the level is set up: full, whatever the finger did";
+    ASSERT_TRUE(UntilHidden(UI::SplashScreen::Instance()));
+}
 
 TEST_F(LevelScreensTest, TheTapToPlayButtonReportsAndLetsTheLevelLoopOn) {
     StartToTapToPlay();

@@ -82,6 +82,20 @@ TEST_F(ShopTest, TheCarouselPagesOnePageAtATimeCountingTheSpacingAndEndsOnThePag
     m_Log.Clear();
 }
 
+TEST_F(ShopTest, MissingTabsAndGroupsAreLoggedAndChangeNothing) {
+    auto* skins = UI(std::string(kGroups) + "Skins")->GetComponent<UI::ShopGroup>();
+    skins->ShowTab(nullptr);
+    UI::ShopScreen::Instance()->ShowGroup(nullptr);
+    EXPECT_EQ(ActiveGroup(), "Skins");
+    EXPECT_EQ(ActiveTab("Skins"), "Colors");
+    auto tabs = std::move(skins->m_Tabs);
+    skins->m_Tabs.clear();
+    skins->Show();  // a group authored without tabs
+    skins->m_Tabs = std::move(tabs);
+    EXPECT_EQ(LogLines(engine::LogKind::Error, "[Shop]").size(), 3u);
+    m_Log.Clear();
+}
+
 TEST_F(ShopTest, PagesOutsideTheViewportTakeNoTaps) {
     // Page 2's first item sits right of the viewport while page 1 shows.
     const std::string item = std::string(kCarousel) + "/Viewport/Pages/Page2/Item0";
