@@ -28,12 +28,19 @@ test: build test-asan
 	cd $(BUILD) && RUNSHOT_BIN=$(CURDIR)/$(BUILD)/runshot RUNSHOT_ASSETS=$(CURDIR)/assets \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
-# The routine and object-model tests again under AddressSanitizer: coroutine frames must never leak
-# or be freed twice.
+# The suites whose code allocates by hand run again under AddressSanitizer + UndefinedBehavior-
+# Sanitizer (a Debug build, so checks are live): the object model and routines (coroutine frames
+# must never leak or be freed twice), physics (Bullet's objects and our handles to them) and the
+# game. Any sanitizer report fails the run.
+ASAN_SUITES ?= engine_core_tests engine_physics_tests game_tests
 test-asan: deps
 	@[ -f $(ASAN_BUILD)/build.ninja ] || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target engine_core_tests
-	RUNSHOT_ASSETS=$(CURDIR)/assets ./$(ASAN_BUILD)/tests/engine_core_tests --gtest_color=no --gtest_brief=1
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_SUITES)
+	@for suite in $(ASAN_SUITES); do \
+	  echo "$$suite (AddressSanitizer + UndefinedBehaviorSanitizer)"; \
+	  RUNSHOT_ASSETS=$(CURDIR)/assets ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    xvfb-run -a -s "-screen 0 1280x1024x24" ./$(ASAN_BUILD)/tests/$$suite --gtest_color=no --gtest_brief=1 || exit 1; \
+	done
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target $(shell ls tools/bench/*.cpp 2>/dev/null | xargs -n1 basename 2>/dev/null | sed 's/\.cpp$$//')

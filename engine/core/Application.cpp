@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -60,6 +61,7 @@ bool Application::IsQuitRequested() { return g_QuitRequested; }
 bool Application::IsHeadless() { return !g_App || g_App->m_Config.headless; }
 
 int Application::Run() {
+    if (!ClassInfo::CheckUniqueNames()) return 2;  // content would reach the wrong class by name
     if (!m_Config.assetsDir.empty()) Files::SetAssetsPath(m_Config.assetsDir);
     if (!m_Config.dataDir.empty()) Files::SetPersistentDataPath(m_Config.dataDir);
     const std::string logFile = m_Config.logFile.empty() ? Files::PersistentDataPath() + "/runshot.log" : m_Config.logFile;

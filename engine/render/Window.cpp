@@ -10,7 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/render/detail/Png.h"
+#include "engine/render/internal/Png.h"
 
 namespace engine {
 
@@ -231,7 +231,7 @@ bool Window::SaveScreenshot(const std::string& path) const {
         Log::Error("screenshot: cannot read the frame back from OpenGL");
         return false;
     }
-    if (!detail::WritePng(path, m_Width, m_Height, rgba)) return false;
+    if (!render_internal::WritePng(path, m_Width, m_Height, rgba)) return false;
     Log::Info("screenshot " + path + " (" + std::to_string(m_Width) + "x" + std::to_string(m_Height) + ")");
     return true;
 }

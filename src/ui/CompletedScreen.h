@@ -32,7 +32,7 @@ class CurrencyBar;
 class CompletedScreen : public Core::UI::Screen<CompletedScreen> {
     RS_CLASS(CompletedScreen, Core::UI::ScreenBase)
 public:
-    CompletedScreen() { SetShowHideEvents("LevelCompleteStart", "LevelCompleteEnd"); }
+    CompletedScreen() { SetShowHideEvents(Managers::GameEvents::LevelCompleteStart, Managers::GameEvents::LevelCompleteEnd); }
 
     engine::Ref<ChanceMeter> m_ChanceMeter;
     engine::Ref<Plugins::RewardAnimator::RewardAnimator> m_RewardAnimator;

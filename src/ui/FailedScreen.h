@@ -7,7 +7,7 @@ namespace Vorlek::UI {
 class FailedScreen : public Core::UI::Screen<FailedScreen> {
     RS_CLASS(FailedScreen, Core::UI::ScreenBase)
 public:
-    FailedScreen() { SetShowHideEvents("LevelFailStart", "LevelFailEnd"); }
+    FailedScreen() { SetShowHideEvents(Managers::GameEvents::LevelFailStart, Managers::GameEvents::LevelFailEnd); }
 
     /// Restarts the level, whatever the game state.
     void OnClickRestartBtn();

@@ -41,11 +41,11 @@ bool GameScreen::IsDebug() { return GameManager::GetParameters().m_IsDebug; }
 
 void GameScreen::OnEnable() {
     ScreenBase::OnEnable();
-    if (IsListening()) EventManager::StartListening<&GameScreen::OnCollectMoney>("OnCollectMoney", this);
+    if (IsListening()) EventManager::StartListening<&GameScreen::OnCollectMoney>(Managers::GameEvents::OnCollectMoney, this);
 }
 
 void GameScreen::OnDisable() {
-    if (IsListening()) EventManager::StopListening<&GameScreen::OnCollectMoney>("OnCollectMoney", this);
+    if (IsListening()) EventManager::StopListening<&GameScreen::OnCollectMoney>(Managers::GameEvents::OnCollectMoney, this);
     ScreenBase::OnDisable();
 }
 
@@ -71,10 +71,11 @@ void GameScreen::Hide() {
 }
 
 void GameScreen::OnCollectMoney(const Managers::EventPayload* payload) {
-    if (!payload || !payload->GetBool("_isUIEffectActive")) return;
+    namespace Keys = Managers::GameEvents::Keys;
+    if (!payload || !payload->GetBool(Keys::_isUIEffectActive)) return;
     engine::UIParticleEmitter* emitter = m_MoneyParticle.Get();
     if (!emitter) return;
-    emitter->SetStartTransform(payload->GetObject<engine::Transform>("_uiEffectStartTransform"));
+    emitter->SetStartTransform(payload->GetObject<engine::Transform>(Keys::_uiEffectStartTransform));
     emitter->Play();
     emitter->SetStartTransform(nullptr);
 }

@@ -26,7 +26,7 @@ namespace Vorlek::UI {
 class GameScreen : public Core::UI::Screen<GameScreen> {
     RS_CLASS(GameScreen, Core::UI::ScreenBase)
 public:
-    GameScreen() { SetShowHideEvents("PlayStart", "PlayEnd"); }
+    GameScreen() { SetShowHideEvents(Managers::GameEvents::PlayStart, Managers::GameEvents::PlayEnd); }
 
     engine::Ref<engine::UIParticleEmitter> m_MoneyParticle;
     engine::Ref<engine::GameObject> m_WeaponSlider;

@@ -12,7 +12,7 @@ namespace Vorlek::UI {
 class JoystickScreen : public Core::UI::Screen<JoystickScreen> {
     RS_CLASS(JoystickScreen, Core::UI::ScreenBase)
 public:
-    JoystickScreen() { SetShowHideEvents("PlayStart", "PlayEnd"); }
+    JoystickScreen() { SetShowHideEvents(Managers::GameEvents::PlayStart, Managers::GameEvents::PlayEnd); }
 
     void OnJoystickMove(engine::vec2 position);
     engine::vec2 GetLastPosition() const { return m_Last; }

@@ -69,9 +69,9 @@ void ScreenBase::LateUpdate() {
     if (engine::Screen::GetWidth() != m_FittedWidth || engine::Screen::GetHeight() != m_FittedHeight) FitScaler();
 }
 
-void ScreenBase::SetShowHideEvents(std::string showEvent, std::string hideEvent) {
-    m_ShowEvent = std::move(showEvent);
-    m_HideEvent = std::move(hideEvent);
+void ScreenBase::SetShowHideEvents(std::string_view showEvent, std::string_view hideEvent) {
+    m_ShowEvent = showEvent;
+    m_HideEvent = hideEvent;
 }
 
 bool ScreenBase::HasEventBus() { return Managers::EventManager::Instance() != nullptr; }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Managers/GameEvents.h"
 #include "core/Utilities/SingletonComponent.h"
 #include "engine/core/Ref.h"
 
@@ -77,7 +78,7 @@ public:
 protected:
     /// The level-loop events the screen follows while enabled: shown on the first, hidden on the
     /// second (either may be empty). Screens set them when constructed.
-    void SetShowHideEvents(std::string showEvent, std::string hideEvent);
+    void SetShowHideEvents(std::string_view showEvent, std::string_view hideEvent);
     void ShowOnEvent(const Managers::EventPayload*) { Show(); }
     void HideOnEvent(const Managers::EventPayload*) { Hide(); }
     /// Whether an event bus is loaded (a screen previewed on its own has none, and listens to nothing).

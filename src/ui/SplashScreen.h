@@ -17,7 +17,7 @@ namespace Vorlek::UI {
 class SplashScreen : public Core::UI::Screen<SplashScreen> {
     RS_CLASS(SplashScreen, Core::UI::ScreenBase)
 public:
-    SplashScreen() { SetShowHideEvents("LevelClearStart", "LevelSetupEnd"); }
+    SplashScreen() { SetShowHideEvents(Managers::GameEvents::LevelClearStart, Managers::GameEvents::LevelSetupEnd); }
 
     engine::Ref<engine::Slider> m_LoadingSlider;
     bool m_ShowEveryLoad = false;

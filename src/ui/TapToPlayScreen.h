@@ -8,7 +8,7 @@ namespace Vorlek::UI {
 class TapToPlayScreen : public Core::UI::Screen<TapToPlayScreen> {
     RS_CLASS(TapToPlayScreen, Core::UI::ScreenBase)
 public:
-    TapToPlayScreen() { SetShowHideEvents("WaitTapToPlayStart", "WaitTapToPlayEnd"); }
+    TapToPlayScreen() { SetShowHideEvents(Managers::GameEvents::WaitTapToPlayStart, Managers::GameEvents::WaitTapToPlayEnd); }
 
     /// Reports "btn_taptoplay_tapped" and lets the level loop's tap-to-play wait pass.
     void OnClickPlayBtn();

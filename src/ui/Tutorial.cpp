@@ -1,6 +1,7 @@
 #include "ui/Tutorial.h"
 
 #include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 
@@ -30,21 +31,21 @@ using Managers::EventManager;
 void TutorialObject::Setup() {
     Tutorial::Setup();
     if (m_Listening || !EventManager::Instance()) return;  // no bus (a scene previewed alone): nothing to follow
-    EventManager::StartListening<&TutorialObject::OnShow>("OnTutorialShow", this);
-    EventManager::StartListening<&TutorialObject::OnHide>("OnTutorialHide", this);
+    EventManager::StartListening<&TutorialObject::OnShow>(Managers::GameEvents::OnTutorialShow, this);
+    EventManager::StartListening<&TutorialObject::OnHide>(Managers::GameEvents::OnTutorialHide, this);
     m_Listening = true;
 }
 
 void TutorialObject::OnDisable() {
     if (!m_Listening) return;
-    EventManager::StopListening<&TutorialObject::OnShow>("OnTutorialShow", this);
-    EventManager::StopListening<&TutorialObject::OnHide>("OnTutorialHide", this);
+    EventManager::StopListening<&TutorialObject::OnShow>(Managers::GameEvents::OnTutorialShow, this);
+    EventManager::StopListening<&TutorialObject::OnHide>(Managers::GameEvents::OnTutorialHide, this);
     m_Listening = false;
 }
 
 bool TutorialObject::Names(const Managers::EventPayload* payload) const {
     if (!payload) return false;
-    const Managers::EventValue* id = payload->Find("id");
+    const Managers::EventValue* id = payload->Find(Managers::GameEvents::Keys::id);
     const auto* text = id ? std::get_if<std::string>(id) : nullptr;
     return text && *text == m_Id;
 }

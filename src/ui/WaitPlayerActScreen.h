@@ -8,7 +8,7 @@ namespace Vorlek::UI {
 class WaitPlayerActScreen : public Core::UI::Screen<WaitPlayerActScreen> {
     RS_CLASS(WaitPlayerActScreen, Core::UI::ScreenBase)
 public:
-    WaitPlayerActScreen() { SetShowHideEvents("WaitPlayerActStart", "WaitPlayerActEnd"); }
+    WaitPlayerActScreen() { SetShowHideEvents(Managers::GameEvents::WaitPlayerActStart, Managers::GameEvents::WaitPlayerActEnd); }
 
     /// Tells the level loop that the player is ready.
     void OnClickPlayBtn();

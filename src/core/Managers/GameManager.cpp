@@ -5,6 +5,7 @@
 #include "core/LevelLoop/LevelLoopStateDB.h"
 #include "core/Logger.h"
 #include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
 #include "core/Managers/PerformanceManager.h"
 #include "data/Local/PlayerData.h"
 #include "data/LocalVariables.h"
@@ -198,7 +199,7 @@ void GameManager::Setup() {
 // --- the level loop -----------------------------------------------------------------------------
 
 void GameManager::RaiseStateEvent(const std::string& name) const {
-    const EventPayload payload("levelindex", m_CurrentLevelIndex());
+    const EventPayload payload(GameEvents::Keys::levelindex, m_CurrentLevelIndex());
     EventManager::TriggerEvent(name, payload);
 }
 

@@ -308,6 +308,8 @@ TEST(WavTest, RejectsWhatItCannotPlay) {
 class AudioClipAssetTest : public testkit::TestWorld {};
 
 TEST_F(AudioClipAssetTest, AClipAssetReadsItsWavFileAndABrokenOneStaysEmpty) {
+    ExpectError("no format chunk (audio clip \"Broken\")", 1);
+    ExpectError("cannot be read (audio clip \"Missing\")", 1);
     const auto dir = std::filesystem::temp_directory_path() / ("runshot-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir);
     const std::string good = (dir / "beep.wav").string();

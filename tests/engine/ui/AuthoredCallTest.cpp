@@ -1,6 +1,7 @@
 // Authored calls whose argument is an object (a tab to open) or a 2-vector (a joystick position).
 #include <gtest/gtest.h>
 
+#include "ExpectedErrors.h"
 #include "UITestKit.h"
 #include "engine/core/PersistentEvent.h"
 #include "engine/core/Register.h"
@@ -77,13 +78,11 @@ TEST_F(AuthoredCallTest, AnObjectArgumentReachesTheMethodAsItsParameterClass) {
 }
 
 TEST_F(AuthoredCallTest, AnArgumentOfTheWrongKindIsAnErrorAndCallsNothing) {
+    testkit::ExpectError("has no method Pick taking that argument", 1);
+    testkit::ExpectError("has no method Move taking that argument", 1);
     EventOf("Wrong").Invoke();
     EXPECT_EQ(sink->picks, 0) << "an object without an image is no image";
     EXPECT_EQ(sink->moves, 0);
-    const auto errors = m_Log.Errors();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("has no method Pick taking that argument"), std::string::npos) << errors[0];
-    m_Log.Clear();
 }
 
 TEST_F(AuthoredCallTest, AnObjectThatWasDestroyedArrivesAsNull) {

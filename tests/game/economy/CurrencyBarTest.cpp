@@ -30,7 +30,9 @@ TEST_P(CatchUpTest, EndsExactlyOnTheTarget) {
     std::vector<std::int64_t> shown;
     for (std::size_t i = 0; i < c.shown.size(); ++i) shown.push_back(v = UI::CurrencyBar::CatchUpStep(v, c.to, c.share));
     EXPECT_EQ(shown, c.shown);
-    if (v == c.to) EXPECT_EQ(UI::CurrencyBar::CatchUpStep(v, c.to, c.share), c.to) << "and stays there";
+    if (v == c.to) {
+        EXPECT_EQ(UI::CurrencyBar::CatchUpStep(v, c.to, c.share), c.to) << "and stays there";
+    }
 }
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/Managers/EventManager.h"
 #include "data/Local/PlayerData.h"
 #include "data/Remote/RemoteVariables.h"
 #include "economy/RewardAnimator.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         GameTestWorld::SetUp();
         World().GetScenes().CreateScene("Test");
+        MakeObject("Bus")->AddComponent<Managers::EventManager>();  // coins earned are announced on it
         World().GetTemplates().RegisterTemplateText("TestCoin", R"({"name": "TestCoin", "components": [{"type": "RectTransform"}, {"type": "Image"}]})");
     }
     /// An animator with a pool of `poolSize` coins under it, a spawn point and a target.

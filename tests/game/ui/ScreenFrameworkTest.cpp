@@ -47,6 +47,8 @@ protected:
         GameTestWorld::SetUp();
         World().GetScenes().CreateScene("Test");
         MakeObject("Bus")->AddComponent<Managers::EventManager>();
+        Managers::EventManager::DeclareEvent("ProbeShow");
+        Managers::EventManager::DeclareEvent("ProbeHide");
         engine::Screen::SetSize(1080, 1920);
     }
 

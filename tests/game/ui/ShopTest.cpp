@@ -1,6 +1,7 @@
 // The shop on the real UI scene: it remembers the group and tab picked last, and pages its carousel.
 #include <gtest/gtest.h>
 
+#include "ExpectedErrors.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -76,13 +77,13 @@ TEST_F(ShopTest, TheCarouselPagesOnePageAtATimeCountingTheSpacingAndEndsOnThePag
     EXPECT_EQ(PagesX(), first - 2 * pitch) << "exactly on the third page";
     carousel->NextPage();
     EXPECT_EQ(carousel->m_ActivePageIndex, 2) << "no page after the last";
+    testkit::ExpectError("[ShopCarousel] there is no page", 2);
     EXPECT_FALSE(carousel->ShowPage(7));
     EXPECT_FALSE(carousel->ShowPage(-1));
-    EXPECT_EQ(LogLines(engine::LogKind::Error, "[ShopCarousel] there is no page").size(), 2u);
-    m_Log.Clear();
 }
 
 TEST_F(ShopTest, MissingTabsAndGroupsAreLoggedAndChangeNothing) {
+    testkit::ExpectError("[Shop]", 3);
     auto* skins = UI(std::string(kGroups) + "Skins")->GetComponent<UI::ShopGroup>();
     skins->ShowTab(nullptr);
     UI::ShopScreen::Instance()->ShowGroup(nullptr);
@@ -92,8 +93,6 @@ TEST_F(ShopTest, MissingTabsAndGroupsAreLoggedAndChangeNothing) {
     skins->m_Tabs.clear();
     skins->Show();  // a group authored without tabs
     skins->m_Tabs = std::move(tabs);
-    EXPECT_EQ(LogLines(engine::LogKind::Error, "[Shop]").size(), 3u);
-    m_Log.Clear();
 }
 
 TEST_F(ShopTest, PagesOutsideTheViewportTakeNoTaps) {

@@ -13,7 +13,7 @@ class TextLabel;
 class RenderSettings;
 }  // namespace engine
 
-namespace engine::detail {
+namespace engine::render_internal {
 
 struct RenderRegistry {
     std::vector<MeshRenderer*> renderers;
@@ -44,4 +44,4 @@ struct RenderRegistry {
     }
 };
 
-}  // namespace engine::detail
+}  // namespace engine::render_internal

@@ -1,11 +1,11 @@
-#include "engine/render/detail/Png.h"
+#include "engine/render/internal/Png.h"
 
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
-namespace engine::detail {
+namespace engine::render_internal {
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
@@ -25,4 +25,4 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return true;
 }
 
-}  // namespace engine::detail
+}  // namespace engine::render_internal

@@ -3,7 +3,7 @@
 // normals, whatever order a builder lists the corners in.
 #include "engine/render/Mesh.h"
 
-namespace engine::detail {
+namespace engine::render_internal {
 
 inline void AddTriangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     const vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
@@ -18,4 +18,4 @@ inline void AddQuad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t
     AddTriangle(m, a, c, d);
 }
 
-}  // namespace engine::detail
+}  // namespace engine::render_internal

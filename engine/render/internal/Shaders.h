@@ -1,7 +1,7 @@
 #pragma once
 // GLSL sources of the built-in shaders (OpenGL 3.3 core).
 
-namespace engine::detail::shaders {
+namespace engine::render_internal::shaders {
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_Position;
@@ -137,4 +137,4 @@ void main() {
 }
 )";
 
-}  // namespace engine::detail::shaders
+}  // namespace engine::render_internal::shaders

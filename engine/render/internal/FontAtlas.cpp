@@ -1,4 +1,4 @@
-#include "engine/render/detail/FontAtlas.h"
+#include "engine/render/internal/FontAtlas.h"
 
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
@@ -8,7 +8,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
-namespace engine::detail {
+namespace engine::render_internal {
 
 namespace {
 constexpr float kPixelHeight = 48.f;
@@ -121,4 +121,4 @@ void FontAtlas::Layout(const std::string& text, TextAlignment alignment, std::ve
     }
 }
 
-}  // namespace engine::detail
+}  // namespace engine::render_internal

@@ -8,7 +8,7 @@
 
 #include "engine/render/TextLabel.h"
 
-namespace engine::detail {
+namespace engine::render_internal {
 
 class FontAtlas {
 public:
@@ -32,4 +32,4 @@ private:
     bool m_Loaded = false;
 };
 
-}  // namespace engine::detail
+}  // namespace engine::render_internal
