@@ -44,6 +44,11 @@ protected:
     void SetUp() override {
         UIGameTest::SetUp();
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+#if defined(__SANITIZE_ADDRESS__)
+        // The display and GL driver keep allocations of their own to the end of the process; the
+        // same flow runs headless in LevelScreensTest under the sanitizers.
+        GTEST_SKIP() << "no window under the sanitizers";
+#endif
         // The full-size phone draws four times the pixels in software: only when pictures are asked for.
         if (GetParam().width * GetParam().height > 1000000 && !std::getenv("RUNSHOT_TOUR_DIR"))
             GTEST_SKIP() << "the full-size window runs with RUNSHOT_TOUR_DIR set";
