@@ -88,7 +88,9 @@ std::int64_t CurrencyBar::CatchUpStep(std::int64_t shown, std::int64_t target, f
 
 void CurrencyBar::UpdateCurrency(bool lerp) {
     const std::int64_t target = GetCurrency();
-    m_Currency = lerp ? CatchUpStep(m_Currency, target, m_IncreaseSpeed) : target;
+    const std::int64_t next = lerp ? CatchUpStep(m_Currency, target, m_IncreaseSpeed) : target;
+    if (lerp && next == m_Currency && next == m_Shown) return;  // settled: nothing to write this frame
+    m_Currency = next;
     SetCurrencyText(m_Currency);
 }
 

@@ -41,7 +41,18 @@ void PropertyBtn::Start() {
 }
 
 void PropertyBtn::Update() {
-    if (m_AutoUpdate) UpdateState();
+    if (!m_AutoUpdate || m_Missing) return;  // an unknown id is reported once, not every frame
+    IncrementalManager* upgrades = IncrementalManager::Instance();
+    const IncrementalIdle::IncrementalProperty* property = upgrades ? upgrades->GetProperty(m_PropertyId) : nullptr;
+    if (!property) {
+        m_Missing = upgrades != nullptr;
+        return;
+    }
+    // Followed every frame, but a look already shown for this row and balance is left as it is.
+    const Data::Local::PlayerData* player = Data::Local::PlayerData::Instance();
+    const std::int64_t balance = player ? player->GetCoin() : 0;
+    if (m_Shown && property->m_CurrentValueIndex == m_ShownRow && balance == m_ShownBalance && m_PrettyValue == m_ShownPretty) return;
+    UpdateState();
 }
 
 void PropertyBtn::OnClick() {
@@ -65,7 +76,14 @@ void PropertyBtn::IncrementValue(bool isRewarded) {
 void PropertyBtn::UpdateState() {
     IncrementalManager* upgrades = IncrementalManager::Instance();
     const IncrementalIdle::IncrementalProperty* property = upgrades ? upgrades->GetProperty(m_PropertyId) : nullptr;
+    m_Missing = upgrades && !property;
     if (!property) return;
+    const Data::Local::PlayerData* player = Data::Local::PlayerData::Instance();
+    const std::int64_t balance = player ? player->GetCoin() : 0;
+    m_Shown = true;
+    m_ShownRow = property->m_CurrentValueIndex;
+    m_ShownBalance = balance;
+    m_ShownPretty = m_PrettyValue;
     const IncrementalIdle::IncrementalValue* current = property->GetCurrentValue();
     const IncrementalIdle::IncrementalValue* next = property->GetNextValue();
     Core::UI::CoreButton* button = m_Btn.Get();
@@ -78,8 +96,6 @@ void PropertyBtn::UpdateState() {
         UpdateValueTexts("");
         return;
     }
-    const Data::Local::PlayerData* player = Data::Local::PlayerData::Instance();
-    const std::int64_t balance = player ? player->GetCoin() : 0;
     const bool affordable = next->m_Cost <= balance;
     if (button) button->SetInteractable(affordable);
     SetStates(affordable ? m_ValidState.Get() : m_InValidState.Get());

@@ -7,6 +7,7 @@
 // - The "upgrade_" analytics event is sent only when a level was really bought.
 // - At the maximum level the texts show that level and "MAX", not the level just bought.
 // - The value label shows the gain the next level adds ("+0.25"), not its absolute value.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     /// The text at the maximum level, on the price labels.
     static constexpr const char* kMaxText = "MAX";
 
-    void OnEnable() override {}
+    void OnEnable() override { m_Missing = false; }
     void OnDisable() override {}
     void Start() override;
     void Update() override;
@@ -68,6 +69,12 @@ public:
 private:
     static void SetTexts(const std::vector<engine::Ref<engine::Text>>& texts, const std::string& text);
     engine::GameObject* m_ShownState = nullptr;
+    // What the texts show now, so a refresh every frame does no work while nothing changed.
+    bool m_Shown = false;
+    int m_ShownRow = 0;
+    std::int64_t m_ShownBalance = 0;
+    bool m_ShownPretty = false;
+    bool m_Missing = false;  // the id names no upgrade (reported when found missing)
 };
 
 /// The upgrade button placed in the UI (it adds nothing).

@@ -1,6 +1,7 @@
 // Upgrade buttons: their three looks, their texts and the purchase they report.
 #include <gtest/gtest.h>
 
+#include "ExpectedErrors.h"
 #include "data/Local/PlayerData.h"
 #include "data/Remote/RemoteVariables.h"
 #include "economy/IncrementalManager.h"
@@ -133,6 +134,14 @@ TEST_F(UpgradeButtonTest, AButtonThatFollowsEveryFrameSeesCoinsEarnedElsewhere) 
     Step(1);
     EXPECT_TRUE(Tappable());
     EXPECT_TRUE(Shows(m_Button->m_ValidState));
+}
+
+TEST_F(UpgradeButtonTest, AnUnknownUpgradeIsReportedOnceAndLeavesTheLookAlone) {
+    testkit::ExpectError("Property Not Found (Nope)", 1);
+    m_Button->m_PropertyId = "Nope";
+    m_Button->m_AutoUpdate = true;
+    Step(30);
+    EXPECT_FALSE(Shows(m_Button->m_MaxState));
 }
 
 TEST(UpgradeGainText, ShowsTheGainWithAtMostTwoDecimals) {

@@ -25,6 +25,9 @@
 #include "ui/Screen.h"
 #include "ui/SplashScreen.h"
 #include "ui/Tutorial.h"
+#include "ui/UISettingsAssets.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/serialize/ContentLoader.h"
 
 using namespace Vorlek;
 using engine::vec2;
@@ -227,6 +230,18 @@ TEST_F(ScreenTest, TheSplashStaysUpItsMinimumTimeWhenTheLevelLoadsAtOnce) {
     Step(6);
     EXPECT_FALSE(splash->IsShown());
     EXPECT_EQ(m_HideCount->Plays(), 1);
+}
+
+TEST_F(ScreenTest, TheInterfaceSettingsAssetsLoadWithTheirClipsAndTemplates) {
+    const auto* haptics = Core::Settings::HapticSettings::Instance();
+    ASSERT_NE(haptics, nullptr);
+    EXPECT_NE(haptics->m_SuccessSound.Get(), nullptr);
+    const auto* ui = Core::Settings::UISettings::Instance();
+    ASSERT_NE(ui, nullptr);
+    for (const engine::TemplateRef* t : {&ui->m_ButtonBox, &ui->m_CurrencyBar, &ui->m_StaticLevelBar, &ui->m_SettingsBar, &ui->m_Tutorial}) {
+        engine::GameObject* piece = engine::Instantiate(*t);
+        EXPECT_NE(piece, nullptr) << t->GetName();
+    }
 }
 
 // --- the game's button --------------------------------------------------------------------------
