@@ -1,9 +1,23 @@
-# make run   installs what is missing, builds and opens the game window
+# make run   installs what is missing, builds and opens the game window (ARGS="..." passes options)
 # make test  installs what is missing, builds and runs every test
+# CMAKE_FLAGS="-D..." adds CMake options to the build folders, also to ones configured before.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+ARGS ?=
+
+# $(call configure_folder,<folder>,<fixed options>): configures <folder> when it has no build
+# files yet, and again when CMAKE_FLAGS are given and differ from the last ones it took
+# (remembered in <folder>/.cmake-flags). Options stay in the folder's cache until changed:
+# -DRUNSHOT_WERROR=OFF undoes -DRUNSHOT_WERROR=ON.
+define configure_folder
+	@flags='$(strip $(CMAKE_FLAGS))'; stamp='$(1)/.cmake-flags'; \
+	if [ ! -f '$(1)/build.ninja' ] || { [ -n "$$flags" ] && [ "$$(cat "$$stamp" 2>/dev/null)" != "$$flags" ]; }; then \
+	  echo "configuring $(1)$${flags:+ with $$flags}"; \
+	  cmake -S . -B '$(1)' -G Ninja $(2) $$flags && printf '%s' "$$flags" > "$$stamp"; \
+	fi
+endef
 
 .PHONY: all deps configure build run test test-asan bench clean
 
@@ -12,16 +26,14 @@ all: build
 deps:
 	@./tools/install-deps.sh
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-
-configure: deps $(BUILD)/build.ninja
+configure: deps
+	$(call configure_folder,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/runshot
+	./$(BUILD)/runshot $(ARGS)
 
 # The suites run under a virtual X display so the screenshot checks can open a real window.
 test: build test-asan
@@ -34,7 +46,7 @@ test: build test-asan
 # game. Any sanitizer report fails the run.
 ASAN_SUITES ?= engine_core_tests engine_physics_tests game_tests
 test-asan: deps
-	@[ -f $(ASAN_BUILD)/build.ninja ] || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_SUITES)
 	@for suite in $(ASAN_SUITES); do \
 	  echo "$$suite (AddressSanitizer + UndefinedBehaviorSanitizer)"; \

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -17,6 +19,7 @@ namespace engine {
 struct Window::Native {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    GLsync lastFrame = nullptr;  // signalled when the GPU has finished the previous frame
 };
 
 namespace {
@@ -40,6 +43,36 @@ void SetContextAttributes(bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
 }
 
+bool IsInvisibleDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+/// Only a display someone can see counts as one. Without one SDL falls back to its offscreen or
+/// dummy driver and the game would run with nothing on screen, so those drivers count only when
+/// asked for by name (SDL_VIDEODRIVER=offscreen). Otherwise SDL may try only the display
+/// servers the session names: X11 through DISPLAY, Wayland through WAYLAND_DISPLAY. False, with
+/// `error` set, when there is none; `displays` says which were named ("DISPLAY=:0").
+bool ChooseVideoDrivers(bool& explicitDriver, std::string& displays, std::string& error) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    explicitDriver = asked && *asked;
+    if (explicitDriver) return true;
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::string drivers;
+    for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+        displays += (displays.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
+    if (drivers.empty()) {
+        error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#endif
+    return true;
+}
+
 }  // namespace
 
 Window* Window::Open(World& world, const WindowOptions& options, std::string* error) {
@@ -48,7 +81,17 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
         return nullptr;
     };
     if (world.FindSystem<Window>()) return fail("a window is already open");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL video: ") + SDL_GetError());
+    bool explicitDriver = false;
+    std::string displays, noDisplay;
+    if (!ChooseVideoDrivers(explicitDriver, displays, noDisplay)) return fail(noDisplay);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string sdl = std::string("SDL video: ") + SDL_GetError();
+        return fail(displays.empty() ? sdl : "no display answers at " + displays + " (" + sdl + ")");
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !explicitDriver && IsInvisibleDriver(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(std::string("no display (SDL found only its ") + driver + " video driver)");
+    }
 
     std::string problem;
     // First with multisampling, then without it: some drivers refuse multisampled visuals.
@@ -107,6 +150,8 @@ Window::~Window() {
 void Window::ShutdownContext() {
     if (!m_Native || !m_Native->window) return;
     SDL_GL_MakeCurrent(m_Native->window, m_Native->context);
+    if (m_Native->lastFrame) glDeleteSync(m_Native->lastFrame);
+    m_Native->lastFrame = nullptr;
     auto listeners = std::move(m_ShutdownListeners);
     for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) it->second();
     SDL_GL_DeleteContext(m_Native->context);
@@ -184,8 +229,12 @@ void Window::BeginFrame() {
         switch (event.type) {
             case SDL_QUIT: Application::Quit(); break;
             case SDL_APP_LOWMEMORY: World::Current().BroadcastLowMemory(); break;
+            case SDL_APP_WILLENTERBACKGROUND: World::Current().BroadcastPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: World::Current().BroadcastPause(false); break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) RefreshSize();
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) World::Current().BroadcastFocus(true);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) World::Current().BroadcastFocus(false);
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat &&
@@ -245,6 +294,20 @@ void Window::Render() {
         if (!SaveScreenshot(path)) Application::Quit(4);
     }
     SDL_GL_SwapWindow(m_Native->window);
+    LimitFramesInFlight();
+}
+
+void Window::LimitFramesInFlight() {
+    // Without vertical sync to pace the swaps (Xvfb, the offscreen driver, vsync off) the driver
+    // would queue frames without bound: memory grows and closing the context waits for every
+    // queued frame. Waiting for the previous frame keeps at most one frame queued behind the
+    // one being drawn.
+    Native& n = *m_Native;
+    if (n.lastFrame) {
+        glClientWaitSync(n.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{1000000000});
+        glDeleteSync(n.lastFrame);
+    }
+    n.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 }  // namespace engine

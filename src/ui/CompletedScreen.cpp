@@ -1,7 +1,5 @@
 #include "ui/CompletedScreen.h"
 
-#include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "core/Managers/GameManager.h"
@@ -89,28 +87,14 @@ void CompletedScreen::OnClickNextBtn() {
     if (GameManager* gm = GameManager::Instance()) gm->m_State = GameManager::State::NextLevel;
 }
 
-void CompletedScreen::Grant(std::int64_t reward) {
-    // The level's coins become the reward; the level loop banks them with the next level. A
-    // bonus is added as in-level coin, so it is reported like any coin the level earned.
-    PlayerData* player = PlayerData::Instance();
-    if (!player) return;
-    std::int64_t extra = reward - player->GetInGameCoin();
-    while (extra > 0) {
-        const auto part = static_cast<std::int32_t>(std::min<std::int64_t>(extra, std::numeric_limits<std::int32_t>::max()));
-        player->IncreaseInGameCoin(part, "chance_meter_bonus", false, nullptr);
-        extra -= part;
-    }
-}
-
 void CompletedScreen::StartReward(std::int64_t reward) {
     if (m_Rewarding) return;
     m_Rewarding = true;
-    Grant(reward);
     StopRoutine(m_Flow);
     m_Flow = StartRoutine(RewardThenNext(reward));
     if (!m_Flow.IsRunning() && m_Rewarding) {  // an inactive screen cannot animate: straight on
         m_Rewarding = false;
-        OnClickNextBtn();
+        NextLevelWith(reward);
     }
 }
 
@@ -146,7 +130,12 @@ engine::Routine CompletedScreen::Animate(std::int64_t reward) {
 engine::Routine CompletedScreen::RewardThenNext(std::int64_t reward) {
     co_await Animate(reward);
     m_Rewarding = false;
-    OnClickNextBtn();
+    NextLevelWith(reward);
+}
+
+void CompletedScreen::NextLevelWith(std::int64_t reward) {
+    // The level banks the reward the screen counted, instead of the coins collected in it.
+    if (GameManager* gm = GameManager::Instance()) gm->NextLevelWithReward(reward);
 }
 
 engine::Routine CompletedScreen::RewardThenBox() {

@@ -4,8 +4,8 @@
 // - SoftLaunch: 0.2 s after the screen shows, the chance meter starts for the level's coins.
 //   Claiming stops it and grants the bonus it shows (base x multiplier); collecting grants the
 //   base. Either way the coins fly to the coin bar, which counts from the balance B to B + the
-//   reward, and the next level starts when both are done. The level's coins are then banked by
-//   the next-level step of the level loop, so the balance equals the bar's last number.
+//   reward, and when both are done the next level starts banking exactly that reward
+//   (GameManager::NextLevelWithReward), so the saved balance equals the bar's last number.
 // - Prototype and Launch: 0.2 s after it shows, the coins fly and the bar counts the level's
 //   coins; then the reward box offers the next level (OnClickNextBtn).
 // Neither path can stop on this screen: the reward flow always ends in the next level or in the
@@ -46,7 +46,7 @@ public:
     void Show() override;
 
     void OnClickNextBtn();
-    /// Grants `reward` for this level, runs the reward animation and then starts the next level.
+    /// Runs the reward animation for `reward`, then starts the next level banking it.
     /// A second call while one runs is ignored.
     void StartReward(std::int64_t reward);
     /// The reward animation for the level's coins, ending in the reward box (not in SoftLaunch).
@@ -60,7 +60,7 @@ private:
     engine::Routine Animate(std::int64_t reward);
     void OnChanceMeterRewardClaimed(std::int64_t reward) { StartReward(reward); }
     void OnChanceMeterRewardCollected(std::int64_t reward) { StartReward(reward); }
-    static void Grant(std::int64_t reward);
+    static void NextLevelWith(std::int64_t reward);
 
     Core::Callback<std::int64_t>::ListenerId m_ClaimListener = 0;
     Core::Callback<std::int64_t>::ListenerId m_CollectListener = 0;

@@ -261,6 +261,7 @@ TEST_F(LevelScreensTest, SettingsTogglesAreReportedAndSavedAtOnce) {
     ASSERT_TRUE(UI("TapToPlayScreen/Content/SettingsBar/Panel")->IsActiveSelf());
     Tap("TapToPlayScreen/Content/SettingsBar/Panel/Vibration");
     EXPECT_FALSE(Player().m_Data.m_Settings.m_IsHapticOn);
+    Player().FlushSaves();  // written off the main thread
     EXPECT_NE(ReadDataFile("data.json").find(R"("m_IsHapticOn":false)"), std::string::npos) << "saved with the tap";
     EXPECT_TRUE(UI("TapToPlayScreen/Content/SettingsBar/Panel/Vibration/Off")->IsActiveSelf());
     Tap("TapToPlayScreen/Content/SettingsBar/Panel/Vibration");
@@ -284,6 +285,7 @@ TEST_F(LevelScreensTest, LowMemoryShowsBothSwitchesOffEvenWhilePausedAndSavesNot
     EXPECT_TRUE(UI("TapToPlayScreen/Content/SettingsBar/Panel/Vibration/Off")->IsActiveSelf());
     engine::Time::SetTimeScale(1);
     Player().SaveData();
+    Player().FlushSaves();
     EXPECT_NE(ReadDataFile("data.json").find(R"("m_Settings":{"m_IsSoundOn":true,"m_IsHapticOn":true})"), std::string::npos);
     // The player switches sound back on: the hold is lifted and the choice saved.
     Tap("TapToPlayScreen/Content/SettingsBar/Panel/Sound");

@@ -149,7 +149,7 @@ TEST_P(ScreenTourTest, AFirstSessionScreenByScreen) {
     ASSERT_TRUE(UntilShown(UI::WaitPlayerActScreen::Instance()));
     EXPECT_EQ(Player().GetCoin(), before + bonus);
     EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 1);
-    Game().OnApplicationQuit();  // the save as the game leaves it
+    Player().FlushSaves();  // the level's save is written off the main thread
     EXPECT_NE(ReadDataFile("data.json").find("\"m_Coin\":{\"m_Value\":" + std::to_string(before + bonus)), std::string::npos)
         << ReadDataFile("data.json");
     auto* upgrades = IncrementalIdle::IncrementalManager::Instance();
