@@ -21,6 +21,7 @@
 #include "runner/Systems/FlySystem.h"
 #include "runner/Systems/JumpSystem.h"
 #include "runner/Systems/SpeedSystem.h"
+#include "ui/GameScreen.h"
 
 namespace Vorlek::RunnerGenerator {
 
@@ -52,6 +53,11 @@ namespace {
 
 void Select(engine::VirtualCamera* camera) {
     if (LevelManager* level = LevelManager::Instance()) level->SelectCamera(camera, 0);
+}
+
+/// The game screen's weapon bar, shown while the runner shoots along the track.
+void ShowWeaponSlider(bool shown) {
+    if (UI::GameScreen* screen = UI::GameScreen::Instance()) screen->ShowWeaponSlider(shown);
 }
 
 }  // namespace
@@ -127,6 +133,7 @@ void Runner::SetState(RunnerState state) {
     switch (state) {
         case RunnerState::Shooter:
             if (gun) gun->Show();
+            ShowWeaponSlider(true);
             return;
         case RunnerState::Clash:
             if (gun) gun->Hide();
@@ -142,6 +149,7 @@ void Runner::SetState(RunnerState state) {
             break;
         case RunnerState::Finish:
             if (army) army->Narrow();
+            ShowWeaponSlider(false);
             camera = m_VCamFinish.Get();
             break;
         default: return;
@@ -201,6 +209,8 @@ void Runner::ScreenShake(float intensity, float time) {
 engine::Routine Runner::ShakeRoutine(float intensity, float time) {
     if (engine::FeedbackPlayer* fb = m_ShakeFeedback.Get()) fb->Play();
     if (engine::CameraNoise* noise = m_CameraNoise.Get()) noise->SetAmplitudeGain(intensity);
+    if (GameManager::GetParameters().m_VignetteActive)
+        if (UI::GameScreen* screen = UI::GameScreen::Instance()) screen->VignetteEffect(time);
     co_await engine::Wait::Seconds(time);
     if (engine::CameraNoise* noise = m_CameraNoise.Get()) noise->SetAmplitudeGain(0);
     co_await engine::Wait::Seconds(time);

@@ -3,12 +3,9 @@
 // made per frame counted (the movement must make none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <new>
 #include <unistd.h>
 
 #include "core/LevelLoop/Actions/ActionWaitTapToPlay.h"
@@ -24,21 +21,9 @@
 #include "engine/spline/PathFollower.h"
 #include "runner/Runner.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-}  // namespace
+#include "CountingAllocator.h"
 
-// Every heap allocation of the program passes here, so a frame's allocations can be counted.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using bench::g_Allocations;
 
 using namespace Vorlek;
 using GameState = Managers::GameManager::State;

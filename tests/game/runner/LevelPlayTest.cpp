@@ -14,6 +14,7 @@
 #include "game/runner/RunnerKit.h"
 #include "runner/Runner.h"
 #include "runner/Systems/HorizontalMovementSystem.h"
+#include "ui/GameScreen.h"
 
 using namespace Vorlek;
 using namespace Vorlek::RunnerGenerator;
@@ -114,4 +115,29 @@ TEST_F(LevelPlayTest, TheRunnerStartsOnPlayFollowsTheSwipesAndThePadsChangeItsSp
     ASSERT_TRUE(StepUntilEvent("LevelFailStart", 600));
     EXPECT_EQ(runner->GetRunnerState(), RunnerState::Clash);
     EXPECT_NEAR(Distance(), 285, 3) << "where the trigger stands";
+}
+
+TEST_F(LevelPlayTest, TheRunnerShowsTheWeaponBarWhileShootingAndFlashesTheVignetteWithItsShake) {
+    StartGame();
+    ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
+    runner = Managers::LevelManager::Instance()->m_Runner.Get();
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    Game().m_IsPlayerAct = true;
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    UI::GameScreen* screen = UI::GameScreen::Instance();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetWeaponSlider(), nullptr);
+    runner->SetState(RunnerState::Shooter);
+    EXPECT_TRUE(screen->GetWeaponSlider()->IsActiveSelf());
+    for (bool on : {false, true}) {
+        Remote().m_Parameters.m_VignetteActive = on;
+        runner->ScreenShake(0.5f, 0.2f);
+        EXPECT_EQ(screen->IsVignettePlaying(), on);
+        Step(40);
+    }
+    runner->SetState(RunnerState::Finish);
+    EXPECT_FALSE(screen->GetWeaponSlider()->IsActiveSelf()) << "hidden at the finish";
+    runner->SetState(RunnerState::Finish);
+    EXPECT_FALSE(screen->GetWeaponSlider()->IsActiveSelf()) << "and when already hidden";
 }
