@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Register.h"
-#include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
@@ -14,7 +12,6 @@ RS_REGISTER(FillBar, "FillBar") {
     b.Field<&FillBar::m_FillAmount>("m_FillAmount");
     b.Field<&FillBar::m_EmptyValue>("m_EmptyValue");
     b.Field<&FillBar::m_FullValue>("m_FullValue");
-    b.Field<&FillBar::m_FaceCamera>("m_FaceCamera");
     b.Method<&FillBar::SetFillAmount>("SetFillAmount");
 }
 
@@ -35,11 +32,6 @@ void FillBar::Apply() {
     r->GetPropertyBlock(block);
     block.SetFloat("_Percent", m_EmptyValue + (m_FullValue - m_EmptyValue) * m_FillAmount);
     r->SetPropertyBlock(block);
-}
-
-void FillBar::LateUpdate() {
-    if (!m_FaceCamera) return;
-    if (const Camera* camera = Camera::GetMain()) GetTransform().SetRotation(camera->GetTransform().GetRotation());
 }
 
 }  // namespace engine

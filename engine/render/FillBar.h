@@ -9,8 +9,8 @@ class MeshRenderer;
 /// A bar in the world (health, a card's fill): a quad drawn with the Fill shader, whose
 /// "_Percent" this sets from a fill amount 0..1, mapped onto the renderer's own space
 /// (m_EmptyValue at 0, m_FullValue at 1; a unit quad along x runs -0.5..0.5). The value goes
-/// into the renderer's property block, so bars share their material. With m_FaceCamera the
-/// bar turns to face the main camera squarely every frame, as a label does.
+/// into the renderer's property block, so bars share their material. (A Billboard beside it
+/// keeps the bar facing the camera.)
 class FillBar : public Behaviour {
     RS_CLASS(FillBar, Behaviour)
 public:
@@ -18,10 +18,8 @@ public:
     float m_FillAmount = 1;
     float m_EmptyValue = -0.5f;
     float m_FullValue = 0.5f;
-    bool m_FaceCamera = false;
 
     void Awake() override;
-    void LateUpdate() override;
 
     void SetFillAmount(float amount);
     float GetFillAmount() const { return m_FillAmount; }

@@ -166,7 +166,9 @@ void Controller::Shoot() {
     BaseShooter* shooter = GetCurrentShooter();
     if (!shooter) return;
     shooter->Shoot(m_ShootData);
-    if (engine::FeedbackPlayer* fb = m_ShootFeedbacks.Get()) fb->Play();
+    // Played where the weapon is (its object stands at the muzzle), so a flash it spawns there
+    // fits every weapon.
+    if (engine::FeedbackPlayer* fb = m_ShootFeedbacks.Get()) fb->Play(shooter->GetTransform().GetPosition());
 }
 
 void Controller::UpdateShotData() {

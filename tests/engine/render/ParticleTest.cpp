@@ -6,6 +6,7 @@
 #include "TestWorld.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Billboard.h"
 #include "engine/render/FillBar.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -99,7 +100,7 @@ TEST_F(ParticleTest, AConeSendsParticlesAlongItsAxisAndEachEmitterHasItsOwnRando
     EXPECT_NE(a->GetParticles()[0].velocity, b->GetParticles()[0].velocity) << "and two emitters differ";
 }
 
-TEST_F(ParticleTest, AFillBarMapsItsAmountOntoTheFillShaderAndCanFaceTheCamera) {
+TEST_F(ParticleTest, AFillBarMapsItsAmountOntoTheFillShaderAndABillboardFacesTheCamera) {
     GameObject* go = MakeObject("Bar");
     auto* r = go->AddComponent<MeshRenderer>();
     r->SetPrimitive(PrimitiveType::Quad);
@@ -113,7 +114,7 @@ TEST_F(ParticleTest, AFillBarMapsItsAmountOntoTheFillShaderAndCanFaceTheCamera) 
     camera->SetTag("MainCamera");
     camera->GetTransform().SetEulerAngles({30, 40, 0});
     camera->AddComponent<Camera>();
-    bar->m_FaceCamera = true;
+    go->AddComponent<Billboard>();
     Step(1);
     EXPECT_LT(glm::length(go->GetTransform().GetRotation() - camera->GetTransform().GetRotation()), 1e-4f);
 }
