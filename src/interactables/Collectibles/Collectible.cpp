@@ -142,10 +142,13 @@ engine::Routine CollectibleSoldierCard::ConveyorRoutine() {
     const engine::vec3 end = ConveyorPoint(start);
     // Counted in physics steps, and the last position written is the one before the final
     // step: with 0.3 s and steps of 0.02 s the card stops at 0.28 / 0.3 of the way.
-    for (float time = 0; time < m_ConveyorAnimDuration;) {
+    // (Step lengths summed in floats fall a hair short of the duration; the slack keeps the
+    // count of steps what it is meant to be.)
+    const float duration = m_ConveyorAnimDuration - 1e-4f;
+    for (float time = 0; time < duration;) {
         GetTransform().SetPosition(start + (end - start) * engine::Clamp01(time / m_ConveyorAnimDuration));
         time += engine::Time::FixedDeltaTime();
-        if (time >= m_ConveyorAnimDuration) break;
+        if (time >= duration) break;
         co_await engine::Wait::NextFrame();
     }
     StartRoutine(SoldierRoutine());
