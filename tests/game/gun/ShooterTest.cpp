@@ -18,7 +18,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/spline/PathFollower.h"
+#include "data/Remote/RemoteVariables.h"
+#include "engine/anim/GunRecoil.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/BaseShooter.h"
+#include "game/StickmanController.h"
+#include "game/WeaponSlider.h"
 #include "game/gun/GunKit.h"
 
 using namespace Vorlek;
@@ -279,6 +286,109 @@ TEST_F(GunTest, TheShotFeedbackPlaysOncePerVolleyAndOnlyWhilePlaying) {
     game->m_State = GameState::Playing;
     gun->Shoot();
     EXPECT_TRUE(shot->IsPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+class WeaponDisplayTest : public GunTest {
+protected:
+    template <class T>
+    T* Part(const char* name) {
+        return MakeObject(name)->AddComponent<T>();
+    }
+};
+
+TEST_F(WeaponDisplayTest, TheWeaponBarShowsTheProgressToTheNextWeaponAndRunsUpAtAChange) {
+    auto* slider = MakeObject("WeaponSlider")->AddComponent<Game::WeaponSlider>();
+    slider->m_CurrentImage = Part<engine::Image>("Current");
+    slider->m_NextImage = Part<engine::Image>("Next");
+    slider->m_CurrentText = Part<engine::Text>("CurrentText");
+    slider->m_NextText = Part<engine::Text>("NextText");
+    slider->m_Slider = Part<engine::Image>("Bar");
+    slider->m_Slider->SetFillAmount(0);
+    gun->m_ShootData.SetMuscle(4.5f);  // between the pistol (1) and the rifle (8)
+    Step(60);
+    EXPECT_EQ(slider->m_CurrentText->GetText(), "1 lbs");
+    EXPECT_EQ(slider->m_NextText->GetText(), "8 lbs");
+    EXPECT_EQ(slider->m_CurrentImage->GetSprite(), "IconPistol");
+    EXPECT_EQ(slider->m_NextImage->GetSprite(), "IconRifle");
+    EXPECT_NEAR(slider->m_Slider->GetFillAmount(), 0.5f, 1e-3f) << "eased to (4.5 - 1) / (8 - 1)";
+
+    gun->m_ShootData.SetMuscle(9);  // the rifle: the bar runs up to full for half a second
+    Step(2);
+    EXPECT_TRUE(slider->isEvolving);
+    Step(20);
+    EXPECT_GT(slider->m_Slider->GetFillAmount(), 0.95f);
+    Step(30);
+    EXPECT_FALSE(slider->isEvolving);
+    EXPECT_EQ(slider->m_CurrentText->GetText(), "8 lbs");
+    Step(60);
+    EXPECT_NEAR(slider->m_Slider->GetFillAmount(), (9.f - 8) / (20 - 8), 0.01f) << "then back to the new progress";
+
+    gun->m_ShootData.SetMuscle(500);  // the last weapon is its own next: a full bar
+    Step(60);
+    EXPECT_EQ(slider->m_NextImage->GetSprite(), "IconMinigun");
+    EXPECT_EQ(slider->m_CurrentImage->GetSprite(), "IconMinigun");
+    EXPECT_FLOAT_EQ(slider->m_Slider->GetFillAmount(), 1);
+}
+
+TEST_F(WeaponDisplayTest, TheShootInfoShowsDamageFireRateAndRangeWithOneDecimal) {
+    auto* info = MakeObject("ShootInfo")->AddComponent<Game::ShootInfo>();
+    info->m_DamageText = Part<engine::Text>("Damage");
+    info->m_FireRateText = Part<engine::Text>("FireRate");
+    info->m_RangeText = Part<engine::Text>("Range");
+    gun->m_ShootData.SetDamage(10);
+    gun->m_ShootData.SetFireRate(0.14f);
+    gun->m_ShootData.SetRange(12.25f);
+    Step(1);
+    EXPECT_EQ(info->m_DamageText->GetText(), "10.0");
+    EXPECT_EQ(info->m_FireRateText->GetText(), "0.1");
+    EXPECT_EQ(info->m_RangeText->GetText(), "12.3") << "the level runner's gun, without an editor reference";
+}
+
+TEST_F(WeaponDisplayTest, TheTestersButtonsChangeTheGunsValuesAndShowOnlyInDebugMode) {
+    auto* debugger = MakeObject("Debugger")->AddComponent<Game::Debugger>();
+    debugger->m_Container = MakeObject("Buttons");
+    Step(1);
+    EXPECT_FALSE(debugger->m_Container->IsActiveSelf());
+    Remote().m_Parameters.m_IsDebug = true;
+    Step(1);
+    EXPECT_TRUE(debugger->m_Container->IsActiveSelf());
+    engine::MethodArg two;
+    two.kind = engine::MethodArg::Kind::Float;
+    two.f = 2;
+    EXPECT_TRUE(engine::InvokeMethod(*debugger, "IncreaseDamage", two)) << "a button binds it by name";
+    debugger->DecreaseFireRate(5);
+    debugger->IncreaseRange(2);
+    debugger->IncreaseSpread(7);
+    EXPECT_FLOAT_EQ(gun->m_ShootData.m_Damage, 3);
+    EXPECT_FLOAT_EQ(gun->m_ShootData.m_FireRate, 0.1f);
+    EXPECT_FLOAT_EQ(gun->m_ShootData.m_Range, 12);
+    EXPECT_EQ(gun->m_ShootData.m_Spread, 3);
+    engine::Input::Script().Press(engine::Key::D);
+    Step(2);
+    EXPECT_FLOAT_EQ(gun->m_ShootData.m_FireRate, 0.35f) << "the D key adds 0.25 in debug mode";
+}
+
+TEST_F(WeaponDisplayTest, TheWeaponsAnimationFiresItAtItsOwnPace) {
+    // The animation's firing frame calls AnimTrigger.Shoot: a volley per cycle (0.25 s at fire
+    // rate 1), twice as many at fire rate 2.
+    Step(30);
+    auto volleys = [&](float fireRate, int frames) {
+        gun->m_ShootData.SetFireRate(fireRate);
+        Step(2);
+        const int before = gun->GetCurrentShooter()->GetComponent<engine::GunRecoil>()->GetShotCount();
+        Step(frames);
+        return gun->GetCurrentShooter()->GetComponent<engine::GunRecoil>()->GetShotCount() - before;
+    };
+    EXPECT_NEAR(volleys(1, 100), 8, 1) << "2 s";
+    EXPECT_NEAR(volleys(2, 100), 16, 1);
+    auto* trigger = gun->GetCurrentShooter()->GetComponent<Game::AnimTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->runnerShooterController.Get(), gun);
+    EXPECT_EQ(trigger->stickmanController.Get(), nullptr);
 }
 
 }  // namespace
