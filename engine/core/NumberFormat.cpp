@@ -33,14 +33,11 @@ void Trim(Digits& n) {
     if (n.d.empty()) n.point = 0;
 }
 
-/// The exact digits of a float (a float's decimal expansion is finite; 60 significant digits
-/// hold it for every value the game shows).
-Digits ExactDigits(float value) {
+/// The digits of a number written "d.ddd...e+XX".
+Digits FromScientific(const char* text, bool negative) {
     Digits n;
-    n.negative = std::signbit(value);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.60e", std::fabs(static_cast<double>(value)));
-    const char* p = buf;
+    n.negative = negative;
+    const char* p = text;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') n.d.push_back(*p - '0');
     n.point = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
@@ -48,18 +45,19 @@ Digits ExactDigits(float value) {
     return n;
 }
 
+/// The exact digits of a float (a float's decimal expansion is finite; 60 significant digits
+/// hold it for every value the game shows).
+Digits ExactDigits(float value) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.60e", std::fabs(static_cast<double>(value)));
+    return FromScientific(buf, std::signbit(value));
+}
+
 /// The shortest digits that read back as the same float.
 Digits ShortestDigits(float value) {
-    Digits n;
-    n.negative = std::signbit(value);
     char buf[64] = {};
     std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') n.d.push_back(*p - '0');
-    n.point = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
-    Trim(n);
-    return n;
+    return FromScientific(buf, std::signbit(value));
 }
 
 /// Keeps `keep` digits (counted from the first one), rounding half away from zero.

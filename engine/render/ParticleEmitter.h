@@ -13,7 +13,7 @@
 namespace engine {
 
 namespace render_internal {
-struct ParticleRegistry;
+struct RenderRegistry;
 }
 
 /// The way new particles leave the emitter, in its own axes.
@@ -111,7 +111,7 @@ public:
     float GetBoundsRadius() const { return m_BoundsRadius; }
 
 private:
-    friend struct render_internal::ParticleRegistry;
+    friend struct render_internal::RenderRegistry;
     void Spawn(Particle& p);
     vec3 Direction();
     void UpdateBounds();

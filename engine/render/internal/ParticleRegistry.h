@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/internal/RenderRegistry.h"
 
 namespace engine::render_internal {
 
@@ -13,20 +14,8 @@ struct ParticleRegistry {
 
     static ParticleRegistry& Get() { return World::Current().Statics<ParticleRegistry>(); }
 
-    void Add(ParticleEmitter* e) {
-        if (e->m_RegistrySlot >= 0) return;
-        e->m_RegistrySlot = static_cast<int>(emitters.size());
-        emitters.push_back(e);
-    }
-    void Remove(ParticleEmitter* e) {
-        const int slot = e->m_RegistrySlot;
-        if (slot < 0 || slot >= static_cast<int>(emitters.size()) || emitters[static_cast<std::size_t>(slot)] != e) return;
-        ParticleEmitter* last = emitters.back();
-        emitters[static_cast<std::size_t>(slot)] = last;
-        last->m_RegistrySlot = slot;
-        emitters.pop_back();
-        e->m_RegistrySlot = -1;
-    }
+    void Add(ParticleEmitter* e) { RenderRegistry::Add(emitters, e); }
+    void Remove(ParticleEmitter* e) { RenderRegistry::Remove(emitters, e); }
 };
 
 }  // namespace engine::render_internal
