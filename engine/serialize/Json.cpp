@@ -20,17 +20,26 @@ std::string ContentError::ToString() const {
     return line;
 }
 
+std::string ContentReport::DroppedLine() const {
+    return m_Errors.back().file + ": and " + std::to_string(m_Dropped) + " more error" + (m_Dropped == 1 ? "" : "s") + " not shown";
+}
+
 std::string ContentReport::Summary() const {
     std::string out;
     for (auto& e : m_Errors) {
         if (!out.empty()) out += '\n';
         out += e.ToString();
     }
+    if (m_Dropped > 0) out += '\n' + DroppedLine();
     return out;
 }
 
 void ContentReport::LogAll() {
     for (; m_Logged < m_Errors.size(); ++m_Logged) Log::Error(m_Errors[m_Logged].ToString());
+    if (m_Dropped > 0 && !m_DroppedLogged) {
+        Log::Error(DroppedLine());
+        m_DroppedLogged = true;
+    }
 }
 
 void ReadContext::Error(const std::string& field, const std::string& message) {
@@ -40,17 +49,20 @@ void ReadContext::Error(const std::string& field, const std::string& message) {
     m_Report.Add({m_File, objectPath, full, message});
 }
 
-bool ParseJson(const std::string& text, Json& out, ReadContext& ctx) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the useful part
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        ctx.Error("", "not valid JSON: " + what);
-        return false;
-    }
+bool ParseJson(std::string_view text, Json& out, ReadContext& ctx) {
+    std::string problem;
+    if (ParseJsonText(text, out, problem)) return true;
+    ctx.Error("", problem);
+    return false;
+}
+
+bool NumberToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    // A double beyond float range has no float value (converting it is undefined).
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 namespace {
@@ -68,45 +80,45 @@ std::string Describe(const Json& j) {
 }
 
 template <class Int>
+std::string RangeText() {
+    return " is out of range (" + std::to_string(std::numeric_limits<Int>::lowest()) + ".." + std::to_string(std::numeric_limits<Int>::max()) + ")";
+}
+
+template <class Int>
 void ReadInt(void* value, const Json& j, ReadContext& ctx, const std::string& path) {
-    if (!j.is_number_integer()) {
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<Int>::lowest()) &&
-                d <= static_cast<double>(std::numeric_limits<Int>::max())) {
-                *static_cast<Int*>(value) = static_cast<Int>(d);
-                return;
-            }
+    if (j.is_number_float()) {
+        // A whole number written with a fraction or an exponent (3.0, 1e3). The upper bound is
+        // exclusive and exact in double (2^31, 2^63, 2^64), so the conversion below is defined.
+        const double d = j.get<double>();
+        if (std::floor(d) != d) {
+            ctx.Error(path, "expected an integer, got " + Excerpt(j));
+            return;
         }
+        if (!(d >= static_cast<double>(std::numeric_limits<Int>::lowest()) && d < static_cast<double>(std::numeric_limits<Int>::max()) + 1.0)) {
+            ctx.Error(path, "integer " + Excerpt(j) + RangeText<Int>());
+            return;
+        }
+        *static_cast<Int*>(value) = static_cast<Int>(d);
+        return;
+    }
+    if (!j.is_number_integer()) {
         ctx.Error(path, "expected an integer, got " + Describe(j));
         return;
     }
+    bool inRange;
     if (j.is_number_unsigned()) {
-        const auto u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
-            ctx.Error(path, "integer " + j.dump() + " is out of range");
-            return;
-        }
-        *static_cast<Int*>(value) = static_cast<Int>(u);
+        inRange = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
+    } else {
+        const auto s = j.get<std::int64_t>();
+        if constexpr (std::is_unsigned_v<Int>) inRange = s >= 0 && static_cast<std::uint64_t>(s) <= std::numeric_limits<Int>::max();
+        else inRange = s >= static_cast<std::int64_t>(std::numeric_limits<Int>::lowest()) && s <= static_cast<std::int64_t>(std::numeric_limits<Int>::max());
+    }
+    if (!inRange) {
+        ctx.Error(path, "integer " + Excerpt(j) + RangeText<Int>());
         return;
     }
-    const auto s = j.get<std::int64_t>();
-    if constexpr (std::is_unsigned_v<Int>) {
-        if (s < 0) {
-            ctx.Error(path, "integer " + j.dump() + " is out of range");
-            return;
-        }
-        if (static_cast<std::uint64_t>(s) > std::numeric_limits<Int>::max()) {
-            ctx.Error(path, "integer " + j.dump() + " is out of range");
-            return;
-        }
-    } else {
-        if (s < static_cast<std::int64_t>(std::numeric_limits<Int>::lowest()) || s > static_cast<std::int64_t>(std::numeric_limits<Int>::max())) {
-            ctx.Error(path, "integer " + j.dump() + " is out of range");
-            return;
-        }
-    }
-    *static_cast<Int*>(value) = static_cast<Int>(s);
+    if (j.is_number_unsigned()) *static_cast<Int*>(value) = static_cast<Int>(j.get<std::uint64_t>());
+    else *static_cast<Int*>(value) = static_cast<Int>(j.get<std::int64_t>());
 }
 
 bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx, const std::string& path) {
@@ -114,20 +126,25 @@ bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx, cons
         ctx.Error(path, "expected an array of " + std::to_string(n) + " numbers, got " + Describe(j));
         return false;
     }
+    float read[4];
     for (std::size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) {
             ctx.Error(path, "expected an array of " + std::to_string(n) + " numbers");
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!NumberToFloat(j[i], read[i])) {
+            ctx.Error(path, "the number " + Excerpt(j[i]) + " is out of range for a float");
+            return false;
+        }
     }
+    std::copy(read, read + n, out);  // all or nothing
     return true;
 }
 
 void ReadColor(Color& c, const Json& j, ReadContext& ctx, const std::string& path) {
     if (j.is_string()) {
         if (auto parsed = Color::FromHex(j.get<std::string>())) c = *parsed;
-        else ctx.Error(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + j.get<std::string>() + "\"");
+        else ctx.Error(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + Quote(j.get_ref<const std::string&>()));
         return;
     }
     float v[4] = {0, 0, 0, 1};
@@ -140,6 +157,13 @@ void ReadColor(Color& c, const Json& j, ReadContext& ctx, const std::string& pat
 
 void ReadLayerMask(LayerMask& m, const Json& j, ReadContext& ctx, const std::string& path) {
     if (j.is_number_integer()) {
+        // Masks are 32 bits; a negative number is the two's complement of one (-1 is every layer).
+        const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= 0xFFFFFFFFu
+                                                 : j.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::lowest() && j.get<std::int64_t>() <= 0xFFFFFFFF;
+        if (!fits) {
+            ctx.Error(path, "a layer mask number has 32 bits, got " + Excerpt(j));
+            return;
+        }
         m.value = static_cast<std::uint32_t>(j.get<std::int64_t>());
         return;
     }
@@ -165,8 +189,8 @@ void ReadLayerMask(LayerMask& m, const Json& j, ReadContext& ctx, const std::str
             return;
         }
         const int layer = ctx.resolve.layer(e.get<std::string>());
-        if (layer < 0) {
-            ctx.Error(path, "unknown layer \"" + e.get<std::string>() + "\"");
+        if (layer < 0 || layer > 31) {
+            ctx.Error(path, "unknown layer " + Quote(e.get_ref<const std::string&>()));
             continue;
         }
         out.value |= 1u << layer;
@@ -182,7 +206,7 @@ void ReadRef(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx,
     if (j.is_object() && j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
         const std::string name = j["asset"].get<std::string>();
         if (!ctx.resolve.asset) {
-            ctx.Error(path, "references to data assets are not allowed here (\"" + name + "\")");
+            ctx.Error(path, "references to data assets are not allowed here (" + Quote(name) + ")");
             return;
         }
         const ClassInfo& want = *type.refClass();
@@ -203,7 +227,7 @@ void ReadRef(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx,
         ctx.deferRef(type, value, j, path);
         return;
     }
-    ctx.Error(path, "expected null, {\"ref\": \"<id or path>\"} or {\"asset\": \"<name>\"}, got " + j.dump());
+    ctx.Error(path, "expected null, {\"ref\": \"<id or path>\"} or {\"asset\": \"<name>\"}, got " + Excerpt(j));
 }
 
 void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::string& path) {
@@ -212,6 +236,8 @@ void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::stri
     if (j.is_boolean()) {
         a.kind = MethodArg::Kind::Bool;
         a.b = j.get<bool>();
+    } else if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        ctx.Error(path, "integer " + Excerpt(j) + RangeText<std::int64_t>());
     } else if (j.is_number_integer()) {
         a.kind = MethodArg::Kind::Int;
         a.i = j.get<std::int64_t>();
@@ -250,7 +276,7 @@ void ReadOwned(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
     const ClassInfo* cls = ClassInfo::Find(typeName);
     const ClassInfo& base = *type.ownedBase();
     if (!cls || !cls->IsA(base) || cls->IsAbstract()) {
-        ctx.Error(path, "unknown type \"" + typeName + "\" (expected a kind of " + std::string(base.name) + ")");
+        ctx.Error(path, "unknown type " + Quote(typeName) + " (expected a kind of " + std::string(base.name) + ")");
         return;
     }
     void* self = cls->construct();
@@ -279,8 +305,8 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
         case TypeKind::Int64: ReadInt<std::int64_t>(value, j, ctx, path); return;
         case TypeKind::UInt64: ReadInt<std::uint64_t>(value, j, ctx, path); return;
         case TypeKind::Float:
-            if (j.is_number()) *static_cast<float*>(value) = j.get<float>();
-            else ctx.Error(path, "expected a number, got " + Describe(j));
+            if (!j.is_number()) ctx.Error(path, "expected a number, got " + Describe(j));
+            else if (!NumberToFloat(j, *static_cast<float*>(value))) ctx.Error(path, "the number " + Excerpt(j) + " is out of range for a float");
             return;
         case TypeKind::Double:
             if (j.is_number()) *static_cast<double*>(value) = j.get<double>();
@@ -297,7 +323,7 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
             else {
                 std::string names;
                 for (auto& n : type.enumInfo->names) names += (names.empty() ? "" : ", ") + n;
-                ctx.Error(path, "expected one of " + std::string(type.enumInfo->name) + " {" + names + "}, got " + j.dump());
+                ctx.Error(path, "expected one of " + std::string(type.enumInfo->name) + " {" + names + "}, got " + Excerpt(j));
             }
             return;
         }
@@ -320,6 +346,10 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
         case TypeKind::List: {
             if (!j.is_array()) {
                 ctx.Error(path, "expected a list, got " + Describe(j));
+                return;
+            }
+            if (j.size() > ctx.maxListLength) {
+                ctx.Error(path, "a list of " + std::to_string(j.size()) + " items is longer than the " + std::to_string(ctx.maxListLength) + " allowed here");
                 return;
             }
             const TypeInfo& element = *type.element();
@@ -364,7 +394,7 @@ void ReadFields(const ClassInfo& cls, void* self, const Json& json, ReadContext&
         void* owner = nullptr;
         const FieldInfo* field = cls.FindField(key, self, &owner);
         if (!field) {
-            if (ctx.strictFields) ctx.Error(key, "unknown field of " + std::string(cls.name));
+            if (ctx.strictFields) ctx.Error(NameForMessage(key), "unknown field of " + std::string(cls.name));
             continue;
         }
         ReadValue(*field->type, field->Get(owner), it.value(), ctx, key);

@@ -36,7 +36,7 @@ struct FontState {
 std::optional<std::string> FindFontFile() {
     const std::string candidates[] = {Files::AssetsPath() + "/fonts/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     for (const std::string& p : candidates)
-        if (Files::Exists(p)) return p;
+        if (Files::IsReadableFile(p)) return p;  // ImGui opens it itself: a FIFO there would block
     return std::nullopt;
 }
 

@@ -67,6 +67,11 @@ namespace {
 
 constexpr const char* kTag = "RemoteVariables";
 
+// What one remote text may make every player's game hold. The authored texts are under 50 KiB
+// and their longest list has 300 rows; the level list is held 100 times over for the loop.
+constexpr std::size_t kMaxTextBytes = std::size_t{256} << 10;
+constexpr std::size_t kMaxListLength = 1000;
+
 /// Replaces `group` by a record read from `text`; keeps it (one warning) when the text cannot be read.
 template <class T>
 void ReadGroup(const std::string& key, const std::string& text, T& group) {
@@ -74,9 +79,14 @@ void ReadGroup(const std::string& key, const std::string& text, T& group) {
         Core::Logger::LogWarning(kTag, "no text for \"" + key + "\"; keeping its authored values");
         return;
     }
+    if (text.size() > kMaxTextBytes) {
+        Core::Logger::LogWarning(kTag, "the text for \"" + key + "\" is " + std::to_string(text.size()) + " bytes, more than the " +
+                                           std::to_string(kMaxTextBytes) + " allowed; keeping its authored values");
+        return;
+    }
     T fresh;
     engine::ContentReport report;
-    if (!engine::FromJsonText(text, fresh, report, "remote \"" + key + "\"", false)) {
+    if (!engine::FromJsonText(text, fresh, report, "remote \"" + key + "\"", false, {}, kMaxListLength)) {
         const std::string why = report.IsClean() ? "not a JSON object" : report.GetErrors().front().ToString();
         Core::Logger::LogWarning(kTag, "the text for \"" + key + "\" cannot be read (" + why + "); keeping its authored values");
         return;

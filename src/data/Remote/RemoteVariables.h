@@ -15,8 +15,9 @@ namespace Vorlek::Data::Remote {
 /// remote configuration holds under the group's key ("Parameters", "Incremental",
 /// "LevelOrder"), the text being the group record's compact JSON.
 ///
-/// A text that cannot be read (not JSON, not an object, a field of the wrong type, or no text
-/// at all) leaves that group's authored values in place, with one warning. A run started with
+/// A text that cannot be read (not JSON, not an object, a field of the wrong type, a list of
+/// more than 1000 items, more than 256 KiB, or no text at all) leaves that group's authored
+/// values in place, with one warning. A run started with
 /// `--level SCENE` plays that scene in debug mode: m_IsDebug is switched on after the texts.
 class RemoteVariables : public Core::Utilities::SingletonAsset<RemoteVariables> {
     RS_CLASS(RemoteVariables, engine::DataAsset)
