@@ -42,11 +42,21 @@ void ContentReport::LogAll() {
     }
 }
 
+namespace {
+/// An object or field path as errors show it: deep ones (hundreds of levels) keep their start
+/// and their end.
+std::string Abbreviated(std::string path) {
+    constexpr std::size_t kMax = 160, kHead = 50;
+    if (path.size() <= kMax) return path;
+    return path.substr(0, kHead) + " ... " + path.substr(path.size() - (kMax - kHead - 5));
+}
+}  // namespace
+
 void ReadContext::Error(const std::string& field, const std::string& message) {
     ++m_Errors;
     std::string full = fieldPrefix + field;
     if (!full.empty() && full.back() == '.') full.pop_back();
-    m_Report.Add({m_File, objectPath, full, message});
+    m_Report.Add({m_File, Abbreviated(objectPath), Abbreviated(std::move(full)), message});
 }
 
 bool ParseJson(std::string_view text, Json& out, ReadContext& ctx) {

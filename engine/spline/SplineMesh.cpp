@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -45,10 +46,12 @@ void SplineMesh::Sample(std::vector<vec3>& centres, std::vector<vec3>& ups) cons
     const float to = s.PercentToDistance(std::clamp(std::max(m_From, m_To), 0.f, 1.f));
     const float spacing = m_Spacing > 0.01f ? m_Spacing : 0.01f;  // also when m_Spacing is NaN
     const int count = Spline::MeshSampleCount(static_cast<double>(to) - from, spacing);
-    if ((static_cast<double>(to) - from) / spacing > Spline::kMaxMeshSamples)
-        Log::Warning("SplineMesh on " + DebugPath() + ": " + std::to_string(to - from) + " units every " + std::to_string(spacing) +
-                     " units take more than " + std::to_string(Spline::kMaxMeshSamples) + " samples; taking " +
+    if ((static_cast<double>(to) - from) / spacing > Spline::kMaxMeshSamples) {
+        char span[64];
+        std::snprintf(span, sizeof span, "%g units every %g units", static_cast<double>(to - from), static_cast<double>(spacing));
+        Log::Warning("SplineMesh on " + DebugPath() + ": " + span + " take more than " + std::to_string(Spline::kMaxMeshSamples) + " samples; taking " +
                      std::to_string(Spline::kMaxMeshSamples));
+    }
     centres.reserve(static_cast<std::size_t>(count) + 1);
     ups.reserve(static_cast<std::size_t>(count) + 1);
     for (int i = 0; i <= count; ++i) {

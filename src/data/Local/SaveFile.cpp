@@ -73,8 +73,9 @@ SaveFile::LoadResult SaveFile::Load() const {
         }
         return result;
     }
-    std::string reason = "it cannot be read";
-    const auto text = engine::Files::ReadAllText(m_Path);
+    std::string why;
+    const auto text = engine::Files::ReadAllText(m_Path, &why);
+    std::string reason = "it cannot be read: " + why;
     if (text && Parse(*text, result.data, reason)) {
         result.source = Source::File;
         result.loadedPath = m_Path;
