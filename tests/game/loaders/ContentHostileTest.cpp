@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "TestWorld.h"
+#include "game/loaders/MemoryCap.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Files.h"
 #include "engine/core/SceneManager.h"
@@ -150,6 +151,7 @@ class HostileContentTest : public testkit::TestWorld, public ::testing::WithPara
 
 TEST_P(HostileContentTest, IsRefusedWholeOrClampedWithAOneLineMessage) {
     const HostileContent& hostile = GetParam();
+    const loadertest::MemoryCap cap(loadertest::kHostileInputMemory);
     if (hostile.outcome != Outcome::LoadsWithWarning) ExpectError(hostile.message);
     SceneManager& scenes = World().GetScenes();
     scenes.RegisterSceneText("Hostile", hostile.scene(World()));

@@ -12,6 +12,7 @@
 #include "engine/serialize/Json.h"
 #include "engine/services/Services.h"
 #include "game/GameTestWorld.h"
+#include "game/loaders/MemoryCap.h"
 
 using namespace Vorlek::Data::Remote;
 using engine::LogKind;
@@ -76,6 +77,7 @@ std::string Groups(const RemoteVariables& r) {
 
 TEST_P(HostileRemoteTest, KeepsTheAuthoredValuesWithOneWarning) {
     const HostileRemote& hostile = GetParam();
+    const loadertest::MemoryCap cap(loadertest::kHostileInputMemory);
     const std::string path = DataDir() + "/remote.json";
     hostile.makeFile(path);
     RemoteVariables& remote = Remote();

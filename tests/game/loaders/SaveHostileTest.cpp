@@ -10,6 +10,7 @@
 #include "data/Local/SaveFile.h"
 #include "engine/core/Files.h"
 #include "game/GameTestWorld.h"
+#include "game/loaders/MemoryCap.h"
 
 using namespace Vorlek::Data::Local;
 using engine::LogKind;
@@ -63,6 +64,7 @@ class HostileSaveTest : public gametest::GameTestWorld, public ::testing::WithPa
 
 TEST_P(HostileSaveTest, IsMovedAsideAndAFreshRecordIsUsedWithOneWarning) {
     const HostileSave& hostile = GetParam();
+    const loadertest::MemoryCap cap(loadertest::kHostileInputMemory);
     hostile.make(SavePath());
 
     const SaveFile::LoadResult loaded = SaveFile(SavePath()).Load();
