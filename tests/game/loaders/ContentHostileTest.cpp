@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "TestWorld.h"
-#include "game/loaders/MemoryCap.h"
+#include "game/loaders/HostileInputKit.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Files.h"
 #include "engine/core/SceneManager.h"
@@ -24,15 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Repeat(std::string_view piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
+using namespace loadertest;
 
 /// An object `levels` deep in children, with `innermost` at the bottom.
 std::string Chain(int levels, const std::string& innermost) {
-    return Repeat(R"({"name": "L", "children": [)", levels) + innermost + Repeat("]}", levels);
+    return Nested(levels, R"({"name": "L", "children": [)", innermost, "]}");
 }
 
 std::string Scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
@@ -68,7 +64,7 @@ const HostileContent kHostileContent[] = {
     // Nesting and values too large to print.
     {"children_100000_deep", [](World&) { return Scene(Chain(100000, R"({"name": "Leaf"})")); }, "nest deeper than 256 levels (at line 1, column",
      Outcome::Refused},
-    {"deep_value_under_an_unknown_key", [](World&) { return WithComponents(R"({"type": "SplineMesh", "m_Nope": )" + Repeat("[", 5000) + Repeat("]", 5000) + "}"); },
+    {"deep_value_under_an_unknown_key", [](World&) { return WithComponents(R"({"type": "SplineMesh", "m_Nope": )" + Nested(5000) + "}"); },
      "nest deeper than 256 levels", Outcome::Refused},
     {"huge_value_in_an_enum_field",
      [](World&) { return WithComponents(R"({"type": "SplineMesh", "m_Shape": [)" + Repeat("0,", 100000) + "0]}"); },

@@ -12,7 +12,7 @@
 #include "engine/serialize/Json.h"
 #include "engine/services/Services.h"
 #include "game/GameTestWorld.h"
-#include "game/loaders/MemoryCap.h"
+#include "game/loaders/HostileInputKit.h"
 
 using namespace Vorlek::Data::Remote;
 using engine::LogKind;
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+using namespace loadertest;
 
 std::string LevelList(int names) {
     std::string list;
@@ -30,8 +30,6 @@ std::string LevelList(int names) {
 
 /// The remote file, written as the service would hold it: a key to a text.
 std::string FileOf(const std::string& key, const std::string& text) { return engine::Json{{key, text}}.dump(); }
-
-void WriteText(const std::string& path, const std::string& text) { ASSERT_TRUE(engine::Files::WriteAllTextAtomic(path, text)); }
 
 struct HostileRemote {
     const char* name;
@@ -44,10 +42,7 @@ const HostileRemote kHostileRemotes[] = {
     {"file_is_a_fifo_without_a_writer", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "cannot be read (not a regular file)"},
     {"file_links_to_dev_zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "cannot be read (not a regular file)"},
     {"file_over_a_mebibyte",
-     [](const std::string& p) {
-         WriteText(p, "{}");
-         fs::resize_file(p, std::uintmax_t{2} << 20);
-     },
+     [](const std::string& p) { WriteSparse(p, std::uintmax_t{2} << 20); },
      "cannot be read (larger than 1 MiB)"},
     {"file_with_a_number_beyond_double", [](const std::string& p) { WriteText(p, R"({"Parameters": {"m_RunnerSpeed": 1e400}})"); },
      "the number 1e400 is out of range"},

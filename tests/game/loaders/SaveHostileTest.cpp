@@ -10,7 +10,7 @@
 #include "data/Local/SaveFile.h"
 #include "engine/core/Files.h"
 #include "game/GameTestWorld.h"
-#include "game/loaders/MemoryCap.h"
+#include "game/loaders/HostileInputKit.h"
 
 using namespace Vorlek::Data::Local;
 using engine::LogKind;
@@ -18,16 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
-    std::string out;
-    out.reserve((open.size() + close.size()) * static_cast<std::size_t>(depth) + inner.size());
-    for (int i = 0; i < depth; ++i) out += open;
-    out += inner;
-    for (int i = 0; i < depth; ++i) out += close;
-    return out;
-}
-
-void WriteText(const std::string& path, const std::string& text) { ASSERT_TRUE(engine::Files::WriteAllTextAtomic(path, text)); }
+using namespace loadertest;
 
 struct HostileSave {
     const char* name;
@@ -44,17 +35,14 @@ const HostileSave kHostileSaves[] = {
      "m_CurrentLevelIndex: integer 4294967296 is out of range (-2147483648..2147483647)"},
     {"float_at_the_int64_limit", [](const std::string& p) { WriteText(p, R"({"m_Currencies":{"m_Coin":{"m_Value":9.3e18}}})"); },
      "m_Value: integer 9.3e+18 is out of range"},
-    {"deep_nesting_in_a_field", [](const std::string& p) { WriteText(p, R"({"m_Settings":)" + Nested(100000, "[", "", "]") + "}"); },
+    {"deep_nesting_in_a_field", [](const std::string& p) { WriteText(p, R"({"m_Settings":)" + Nested(100000) + "}"); },
      "nest deeper than 256 levels"},
     {"deep_nesting_under_an_unknown_key", [](const std::string& p) { WriteText(p, R"({"m_Gems":)" + Nested(100000, R"({"a":)", "1", "}") + "}"); },
      "nest deeper than 256 levels"},
     {"fifo_without_a_writer", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it cannot be read: not a regular file"},
     {"link_to_dev_zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "it cannot be read: not a regular file"},
     {"sparse_gigabyte",
-     [](const std::string& p) {
-         WriteText(p, "{}");
-         fs::resize_file(p, std::uintmax_t{1} << 30);
-     },
+     [](const std::string& p) { WriteSparse(p, std::uintmax_t{1} << 30); },
      "it cannot be read: larger than 16 MiB"},
 };
 
