@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/core/Color.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/PersistentEvent.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Register.h"
 
 namespace engine {
 
@@ -84,51 +87,58 @@ std::string Describe(const Json& j) {
         case Json::value_t::string: return "a string";
         case Json::value_t::array: return "an array";
         case Json::value_t::object: return "an object";
-        case Json::value_t::number_float: return "a number with a fraction";
         default: return "a number";
     }
 }
 
+/// "the range of a 32-bit integer", for messages.
 template <class Int>
-std::string RangeText() {
-    return " is out of range (" + std::to_string(std::numeric_limits<Int>::lowest()) + ".." + std::to_string(std::numeric_limits<Int>::max()) + ")";
+std::string RangeName() {
+    constexpr int bits = std::numeric_limits<Int>::digits + (std::is_signed_v<Int> ? 1 : 0);
+    return std::string("the range of a ") + std::to_string(bits) + "-bit " + (std::is_signed_v<Int> ? "integer" : "unsigned integer");
 }
 
 template <class Int>
 void ReadInt(void* value, const Json& j, ReadContext& ctx, const std::string& path) {
-    if (j.is_number_float()) {
-        // A whole number written with a fraction or an exponent (3.0, 1e3). The upper bound is
-        // exclusive and exact in double (2^31, 2^63, 2^64), so the conversion below is defined.
-        const double d = j.get<double>();
-        if (std::floor(d) != d) {
-            ctx.Error(path, "expected an integer, got " + Excerpt(j));
+    if (!j.is_number_integer()) {
+        if (!j.is_number_float()) {
+            ctx.Error(path, "expected an integer, got " + Describe(j));
             return;
         }
-        if (!(d >= static_cast<double>(std::numeric_limits<Int>::lowest()) && d < static_cast<double>(std::numeric_limits<Int>::max()) + 1.0)) {
-            ctx.Error(path, "integer " + Excerpt(j) + RangeText<Int>());
+        const double d = j.get<double>();
+        if (std::floor(d) != d) {
+            ctx.Error(path, "expected a whole number, got " + Excerpt(j));
+            return;
+        }
+        // 2^digits is the first value past the type's largest; the largest itself (2^63 - 1) has
+        // no double, and rounding it up would let 2^63 through into an overflowing conversion.
+        const double upper = std::ldexp(1.0, std::numeric_limits<Int>::digits);
+        const double lower = std::is_signed_v<Int> ? -upper : 0.0;
+        if (d < lower || d >= upper) {
+            ctx.Error(path, Excerpt(j) + " is outside " + RangeName<Int>());
             return;
         }
         *static_cast<Int*>(value) = static_cast<Int>(d);
         return;
     }
-    if (!j.is_number_integer()) {
-        ctx.Error(path, "expected an integer, got " + Describe(j));
-        return;
-    }
-    bool inRange;
     if (j.is_number_unsigned()) {
-        inRange = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
-    } else {
-        const auto s = j.get<std::int64_t>();
-        if constexpr (std::is_unsigned_v<Int>) inRange = s >= 0 && static_cast<std::uint64_t>(s) <= std::numeric_limits<Int>::max();
-        else inRange = s >= static_cast<std::int64_t>(std::numeric_limits<Int>::lowest()) && s <= static_cast<std::int64_t>(std::numeric_limits<Int>::max());
-    }
-    if (!inRange) {
-        ctx.Error(path, "integer " + Excerpt(j) + RangeText<Int>());
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
+            ctx.Error(path, Excerpt(j) + " is outside " + RangeName<Int>());
+            return;
+        }
+        *static_cast<Int*>(value) = static_cast<Int>(u);
         return;
     }
-    if (j.is_number_unsigned()) *static_cast<Int*>(value) = static_cast<Int>(j.get<std::uint64_t>());
-    else *static_cast<Int*>(value) = static_cast<Int>(j.get<std::int64_t>());
+    const auto s = j.get<std::int64_t>();
+    bool inRange = true;
+    if constexpr (std::is_unsigned_v<Int>) inRange = s >= 0 && static_cast<std::uint64_t>(s) <= std::numeric_limits<Int>::max();
+    else inRange = s >= static_cast<std::int64_t>(std::numeric_limits<Int>::lowest()) && s <= static_cast<std::int64_t>(std::numeric_limits<Int>::max());
+    if (!inRange) {
+        ctx.Error(path, Excerpt(j) + " is outside " + RangeName<Int>());
+        return;
+    }
+    *static_cast<Int*>(value) = static_cast<Int>(s);
 }
 
 bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx, const std::string& path) {
@@ -247,7 +257,7 @@ void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::stri
         a.kind = MethodArg::Kind::Bool;
         a.b = j.get<bool>();
     } else if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        ctx.Error(path, "integer " + Excerpt(j) + RangeText<std::int64_t>());
+        ctx.Error(path, Excerpt(j) + " is outside " + RangeName<std::int64_t>());
     } else if (j.is_number_integer()) {
         a.kind = MethodArg::Kind::Int;
         a.i = j.get<std::int64_t>();
@@ -257,18 +267,29 @@ void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::stri
     } else if (j.is_string()) {
         a.kind = MethodArg::Kind::String;
         a.s = j.get<std::string>();
+    } else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+        a.kind = MethodArg::Kind::Vec2;
+        a.v = glm::vec2(j[0].get<float>(), j[1].get<float>());
+    } else if (j.is_object() && (j.contains("ref") || j.contains("asset"))) {
+        // An object argument: the reference resolves with the document's others, into the holder.
+        auto holder = std::make_shared<MethodArgObject>();
+        ReadRef(*TypeOf<Ref<Object>>::Get(), &holder->ref, j, ctx, path);
+        a.kind = MethodArg::Kind::Object;
+        a.object = std::move(holder);
     } else {
-        ctx.Error(path, "an argument is null, a boolean, a number or a string");
+        ctx.Error(path, "an argument is null, a boolean, a number, a string, a 2-vector [x, y] or a reference {\"ref\": ...}");
     }
 }
 
-Json WriteArgument(const MethodArg& a) {
+Json WriteArgument(const MethodArg& a, WriteContext& ctx) {
     switch (a.kind) {
         case MethodArg::Kind::None: return nullptr;
         case MethodArg::Kind::Bool: return a.b;
         case MethodArg::Kind::Int: return a.i;
         case MethodArg::Kind::Float: return a.f;
         case MethodArg::Kind::String: return a.s;
+        case MethodArg::Kind::Vec2: return Json::array({FloatToJson(a.v.x), FloatToJson(a.v.y)});
+        case MethodArg::Kind::Object: return a.object ? WriteValue(*TypeOf<Ref<Object>>::Get(), &a.object->ref, ctx) : Json(nullptr);
     }
     return nullptr;
 }
@@ -473,7 +494,7 @@ Json WriteValue(const TypeInfo& type, const void* value, WriteContext& ctx) {
                 }
             return names;
         }
-        case TypeKind::Argument: return WriteArgument(*static_cast<const MethodArg*>(value));
+        case TypeKind::Argument: return WriteArgument(*static_cast<const MethodArg*>(value), ctx);
         case TypeKind::Ref: {
             const Object* target = type.refGet(value);
             if (!target) return nullptr;

@@ -8,6 +8,7 @@
 #include "core/Logger.h"
 #include "core/Managers/GameManager.h"
 #include "data/Local/PlayerData.h"
+#include "debug/DebugOptions.h"
 #include "data/Remote/RemoteVariables.h"
 #include "engine/core/Register.h"
 #include "engine/core/SceneManager.h"
@@ -25,15 +26,17 @@ void PerformanceManager::Setup() {
     m_DebugConsoleOn = GameManager::GetParameters().m_DebugConsole;
     if (engine::GameObject* counter = m_FPSCounter.Get()) counter->SetActive(m_DebugConsoleOn);
     if (!m_DebugConsoleOn) return;
-    // Testers get the options panel (F1 or a three-finger tap opens it).
+    // Testers get the options panel (F1 or a three-finger tap opens it) with the game's options.
     engine::DebugPanel::Get().Initialize();
+    Debug::DebugOptions::Current().Register();
     Core::Logger::Log("PerformanceManager", "debug console on");
 }
 
 void PerformanceManager::OnLowMemory() {
+    // Held off for this run only: the saved settings keep the player's choice.
     if (Data::Local::PlayerData* player = Data::Local::PlayerData::Instance()) {
-        player->m_Data.m_Settings.m_IsHapticOn = false;
-        player->m_Data.m_Settings.m_IsSoundOn = false;
+        player->m_HapticSuspended = true;
+        player->m_SoundSuspended = true;
     }
 #if defined(__GLIBC__)
     malloc_trim(0);  // hand the allocator's free pages back to the system

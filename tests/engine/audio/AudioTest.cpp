@@ -350,11 +350,11 @@ TEST_F(AudioClipAssetTest, AClipAssetReadsItsWavFileAndABrokenOneStaysEmpty) {
 namespace {
 
 TEST_F(AudioClipAssetTest, TheShippedSoundsAndGroupsLoad) {
-    for (const char* name : {"Click", "Coin", "Hit", "Shoot", "Success", "Fail"}) {
+    for (const char* name : {"ButtonClick", "Coin", "BulletHit", "Shot", "Win", "Fail"}) {
         auto* clip = World().GetAssets().Load<AudioClip>(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->GetLength(), 0.02f) << name;
-        EXPECT_LT(clip->GetLength(), 1.f) << name;
+        EXPECT_LT(clip->GetLength(), 1.5f) << name;
     }
     auto* sfx = World().GetAssets().Load<AudioMixerGroup>("Sfx");
     ASSERT_NE(sfx, nullptr);

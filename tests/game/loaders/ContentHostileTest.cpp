@@ -52,7 +52,7 @@ const HostileContent kHostileContent[] = {
     {"integer_of_400_digits", [](World&) { return WithComponents(R"({"type": "SplineMesh", "m_Sides": )" + std::string(400, '4') + "}"); },
      "Hostile.scene.json: the number 444444444444444444444444... is out of range", Outcome::Refused},
     {"integer_beyond_its_field", [](World&) { return WithComponents(R"({"type": "SplineMesh", "m_Sides": 1e10})"); },
-     "Thing: SplineMesh.m_Sides: integer 10000000000.0 is out of range", Outcome::Refused},
+     "Thing: SplineMesh.m_Sides: 10000000000.0 is outside the range of a 32-bit integer", Outcome::Refused},
     {"float_beyond_float", [](World&) { return Scene(R"({"name": "A", "scale": 1e39})"); }, "A: scale: the number 1e+39 is out of range for a float",
      Outcome::Refused},
     {"layer_number_beyond_the_layers", [](World&) { return Scene(R"({"name": "A", "layer": 32})"); }, "A: layer: expected a layer name or a number 0..31, got 32",

@@ -49,11 +49,11 @@ const HostileRemote kHostileRemotes[] = {
     {"file_nested_100000_deep", [](const std::string& p) { WriteText(p, R"({"Parameters": )" + Nested(100000) + "}"); }, "nest deeper than 256 levels"},
     // One text in it.
     {"text_with_a_number_beyond_double", [](const std::string& p) { WriteText(p, FileOf("Parameters", R"({"m_RunnerSpeed": -1e999})")); },
-     "the number -1e999 is out of range"},
+     "m_RunnerSpeed: -1e999 is beyond the range of any number"},
     {"text_nested_100000_deep", [](const std::string& p) { WriteText(p, FileOf("Parameters", R"({"m_Gems": )" + Nested(100000) + "}")); },
      "nest deeper than 256 levels"},
     {"text_with_an_integer_beyond_its_field", [](const std::string& p) { WriteText(p, FileOf("Parameters", R"({"m_TargetFrame": 1e12})")); },
-     "m_TargetFrame: integer 1000000000000.0 is out of range"},
+     "m_TargetFrame: 1000000000000.0 is outside the range of a 32-bit integer"},
     {"text_with_a_float_beyond_float", [](const std::string& p) { WriteText(p, FileOf("Parameters", R"({"m_RunnerSpeed": 1e39})")); },
      "m_RunnerSpeed: the number 1e+39 is out of range for a float"},
     {"text_with_1001_level_names", [](const std::string& p) { WriteText(p, FileOf("LevelOrder", LevelList(1001))); },
