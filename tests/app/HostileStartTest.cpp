@@ -1,7 +1,7 @@
 // The program started with hostile files, as a damaged phone or a broken remote text would
-// start it, under a memory cap and a time limit: it plays on with a warning, or (broken
-// content opened with --scene) exits 2 with a message naming the file; it never crashes,
-// blocks or exits 0 having shown nothing.
+// start it, under a memory cap and a time limit: it plays on with a warning (losing no more
+// than what it could not read), or (broken content opened with --scene) exits 2 with a message
+// naming the file; it never crashes, blocks or exits 0 having shown nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -39,14 +39,14 @@ const HostileStart kHostileStarts[] = {
          Write(f + "/data/data.json", R"({"m_CurrentLevelIndex": 1e400})");
          return std::vector<std::string>{};
      },
-     0, "is damaged (the number 1e400 is out of range (at line 1, column 25))"},
+     0, "has a field that cannot be read: m_CurrentLevelIndex (1e400 is beyond the range of any number); using its default"},
     {"save_that_is_a_fifo",
      [](const std::string& f) {
          fs::create_directories(f + "/data");
          ::mkfifo((f + "/data/data.json").c_str(), 0600);
          return std::vector<std::string>{};
      },
-     0, "is damaged (it cannot be read: not a regular file)"},
+     0, "is damaged (it is not a regular file); it was moved to"},
     {"remote_file_nested_100000_deep",
      [](const std::string& f) {
          Write(f + "/remote.json", R"({"Parameters": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
@@ -64,7 +64,7 @@ const HostileStart kHostileStarts[] = {
          Write(f + "/remote.json", R"({"Parameters": "{\"m_RunnerSpeed\": 1e400}"})");
          return std::vector<std::string>{"--remote-config", f + "/remote.json"};
      },
-     0, R"(the text for "Parameters" cannot be read (remote "Parameters": the number 1e400 is out of range)"},
+     0, R"(the text for "Parameters" cannot be read (m_RunnerSpeed: 1e400 is beyond the range of any number); keeping its authored values)"},
     {"scene_with_a_number_beyond_double",
      [](const std::string& f) {
          Write(f + "/assets/scenes/Bomb.scene.json", R"({"objects": [{"name": "A", "position": [0, 0, 1e400]}]})");
