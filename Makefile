@@ -1,11 +1,13 @@
-# make run   installs what is missing, builds and opens the game window
-# make test  installs what is missing, builds and runs every test
+# make run       installs what is missing, builds and opens the game window
+# make test      installs what is missing, builds and runs every test
+# make web       builds the game for browsers (WebAssembly + WebGL 2) into build-web/
+# make test-web  runs the suites under node and the game in headless Chromium (docs/web.md)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan bench clean
+.PHONY: all deps configure build run test test-asan bench clean web web-deps test-web
 
 all: build
 
@@ -38,5 +40,29 @@ test-asan: deps
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target $(shell ls tools/bench/*.cpp 2>/dev/null | xargs -n1 basename 2>/dev/null | sed 's/\.cpp$$//')
 
+# --- the browser build (docs/web.md) ----------------------------------------------------------
+WEB_BUILD ?= build-web
+# The libraries built with emscripten (from Debian's source packages) are kept here between builds.
+WEB_CACHE ?= $(HOME)/.cache/runshot/web
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+# Debian's emscripten finds its JavaScript helpers (acorn) among Debian's node modules.
+web web-deps test-web: export NODE_PATH = /usr/share/nodejs
+
+web-deps:
+	@./tools/install-deps.sh web
+	@JOBS=$(JOBS) ./tools/web/deps.sh $(WEB_CACHE)
+
+$(WEB_BUILD)/build.ninja: | web-deps
+	cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DRUNSHOT_WEB_PREFIX=$(WEB_CACHE)/prefix -DRUNSHOT_BENCHMARKS=OFF
+
+web: web-deps $(WEB_BUILD)/build.ninja
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target runshot
+
+test-web: web
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && RUNSHOT_ASSETS=$(CURDIR)/assets ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests use, only when some are missing.
 # Quiet and quick when everything is present; safe to run again and again.
+#   install-deps.sh       the desktop build and its tests
+#   install-deps.sh web   also the browser build and its tests (make web, make test-web)
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )
+if [[ ${1:-} == web ]]; then
+  # emscripten, apt-get source's unpacker, and the browser of the browser check.
+  packages+=(emscripten dpkg-dev chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

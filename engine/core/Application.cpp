@@ -4,6 +4,10 @@
 #include <chrono>
 #include <csignal>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -16,6 +20,10 @@ namespace {
 Application* g_App = nullptr;
 std::atomic<bool> g_QuitRequested{false};
 int g_ExitCode = 0;
+
+using Clock = std::chrono::steady_clock;
+Clock::time_point g_LastFrame;
+bool g_FirstFrame = true;
 
 std::vector<EngineModule>& Modules() {
     static std::vector<EngineModule> modules;
@@ -85,21 +93,44 @@ int Application::Run() {
     for (const std::string& extra : m_Config.extraScenes)
         if (!world.GetScenes().LoadNow(extra, LoadSceneMode::Additive, &error)) return 2;
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    bool first = true;
-    while (!g_QuitRequested) {
-        float dt = m_Config.fixedDt;
-        if (!m_Config.headless) {
-            const auto now = Clock::now();
-            if (!first) dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        first = false;
-        world.RunFrame(dt);
-        if (m_Config.frames > 0 && static_cast<long>(world.GetTime().frameCount) >= m_Config.frames) g_QuitRequested = true;
+    g_FirstFrame = true;
+#ifdef __EMSCRIPTEN__
+    // In a browser the page drives the frames, one per animation frame: a loop here would never
+    // let it draw. The call does not return (the world lives on); the frame that sees the quit
+    // ends the run. Headless runs (the test programs under node) keep the plain loop.
+    if (!m_Config.headless) {
+        emscripten_set_main_loop_arg(
+            [](void* app) {
+                auto* self = static_cast<Application*>(app);
+                if (self->StepFrame()) return;
+                emscripten_cancel_main_loop();
+                emscripten_force_exit(self->Finish());
+            },
+            this, 0, true);
     }
-    world.BroadcastQuit();
+#endif
+    while (StepFrame()) {
+    }
+    return Finish();
+}
+
+bool Application::StepFrame() {
+    if (g_QuitRequested) return false;
+    World& world = *m_World;
+    float dt = m_Config.fixedDt;
+    if (!m_Config.headless) {
+        const auto now = Clock::now();
+        if (!g_FirstFrame) dt = std::chrono::duration<float>(now - g_LastFrame).count();
+        g_LastFrame = now;
+    }
+    g_FirstFrame = false;
+    world.RunFrame(dt);
+    if (m_Config.frames > 0 && static_cast<long>(world.GetTime().frameCount) >= m_Config.frames) g_QuitRequested = true;
+    return true;
+}
+
+int Application::Finish() {
+    m_World->BroadcastQuit();
     const int code = g_ExitCode;
     m_World.reset();
     Log::OpenFile("");

@@ -63,6 +63,11 @@ public:
     World* GetWorld() { return m_World.get(); }
 
 private:
+    /// Runs one frame; false (running none) once quitting was asked for.
+    bool StepFrame();
+    /// Ends the run: quit hooks, the world torn down. Returns the exit code.
+    int Finish();
+
     AppConfig m_Config;
     std::unique_ptr<World> m_World;
 };

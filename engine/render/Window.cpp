@@ -1,7 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/detail/GL.h"
 
 #include <algorithm>
 
@@ -30,9 +30,16 @@ std::vector<std::pair<const World*, Window*>>& OpenWindows() {
 
 void SetContextAttributes(bool multisample) {
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // The browser offers WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -67,6 +74,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
             continue;
         }
         SDL_GL_MakeCurrent(w, ctx);
+#ifndef __EMSCRIPTEN__
         if (epoxy_gl_version() < 33) {
             problem = "the driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
                       ", the game needs 3.3";
@@ -75,6 +83,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
             continue;
         }
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#endif  // in the browser the page's animation frames pace the game and WebGL 2 is all there is
         auto native = std::make_unique<Native>();
         native->window = w;
         native->context = ctx;
@@ -161,7 +170,11 @@ void Window::SetFullscreen(bool fullscreen) {
     RefreshSize();
 }
 
-void Window::SetVSync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+void Window::SetVSync([[maybe_unused]] bool on) {
+#ifndef __EMSCRIPTEN__  // the browser paces frames itself
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+#endif
+}
 
 void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(m_Native->window, std::max(64, width), std::max(64, height));

@@ -1,7 +1,7 @@
 #include "engine/ui/Sprite.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/detail/GL.h"
 #include <stb_image.h>
 
 #include "engine/core/Files.h"
