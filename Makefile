@@ -60,9 +60,11 @@ $(WEB_BUILD)/build.ninja: | web-deps
 web: web-deps $(WEB_BUILD)/build.ninja
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target runshot
 
-test-web: web
+# The suites under node, then the page in headless Chromium against the desktop build's pictures.
+test-web: web build
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	cd $(WEB_BUILD) && RUNSHOT_ASSETS=$(CURDIR)/assets ctest --output-on-failure -j $(JOBS)
+	node tools/web/browser-check.mjs --page $(WEB_BUILD) --native $(BUILD)/runshot --out $(WEB_BUILD)/browser-check
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -114,6 +114,15 @@ int Application::Run() {
     return Finish();
 }
 
+#ifdef __EMSCRIPTEN__
+/// Called by the page when it is hidden or closed (tools/web/page.js). A hidden page gets no more
+/// animation frames, so one frame runs at once: the game hears that it lost the focus and saves
+/// before the tab sleeps or closes.
+extern "C" EMSCRIPTEN_KEEPALIVE void runshot_run_frame_now() {
+    if (Application* app = Application::Get(); app && app->GetWorld()) app->StepFrame();
+}
+#endif
+
 bool Application::StepFrame() {
     if (g_QuitRequested) return false;
     World& world = *m_World;

@@ -62,9 +62,11 @@ public:
 
     World* GetWorld() { return m_World.get(); }
 
-private:
-    /// Runs one frame; false (running none) once quitting was asked for.
+    /// Runs one frame of a running application; false (running none) once quitting was asked
+    /// for. Run() calls it; in the browser the page also does when it is hidden (see Run()).
     bool StepFrame();
+
+private:
     /// Ends the run: quit hooks, the world torn down. Returns the exit code.
     int Finish();
 

@@ -39,9 +39,11 @@ function(runshot_web_page target)
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   # (The HTML minifier of emscripten 3.1.6 fails on its own options: the page ships as written.)
+  # SDL's audio calls emscripten's JavaScript helpers listed in library-functions.txt.
   target_link_options(${target} PRIVATE -sENVIRONMENT=web -lidbfs.js -sMINIFY_HTML=0
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${RUNSHOT_WEB_DIR}/library-functions.txt"
     "SHELL:--shell-file ${RUNSHOT_WEB_DIR}/shell.html" "SHELL:--pre-js ${RUNSHOT_WEB_DIR}/page.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    "${RUNSHOT_WEB_DIR}/shell.html" "${RUNSHOT_WEB_DIR}/page.js" ${assets})
+    "${RUNSHOT_WEB_DIR}/shell.html" "${RUNSHOT_WEB_DIR}/page.js" "${RUNSHOT_WEB_DIR}/library-functions.txt" ${assets})
 endfunction()

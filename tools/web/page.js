@@ -3,7 +3,8 @@
 //    runs the game as `runshot --size 540x960 --trace-events --seed 3`;
 //  - the canvas the game draws into, sized by the page (or by ?size in CSS pixels);
 //  - the data folder (the save file) lives on IndexedDB: read in before the game starts, written
-//    back after every save and when the page is hidden or closed, so a closed tab loses nothing.
+//    back after every save and when the page is hidden or closed, so a closed tab loses nothing;
+//  - the sound starts with the first tap or key.
 (function () {
   var statusElement = document.getElementById('status');
   var canvas = document.getElementById('canvas');
@@ -66,11 +67,44 @@
       rename.apply(FS, arguments);
       if (String(to).indexOf(dataRoot + '/') === 0) flush();
     };
-    document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') flush();
-    });
-    window.addEventListener('pagehide', flush);
   });
+  // A hidden page gets no animation frames, and a closed one none ever again: the game runs one
+  // frame at once to hear (from SDL, whose handlers run first: these are added after the game has
+  // started) that it lost the focus and to save; then the data folder is written back.
+  function leaving() {
+    if (Module._runshot_run_frame_now) Module._runshot_run_frame_now();
+    flush();
+  }
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(function () {
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') leaving();
+    });
+    window.addEventListener('pagehide', leaving);
+  });
+
+  // Browsers let sound start only from a user gesture. SDL resumes its audio on touchstart, which
+  // Chromium does not count as one (a tap counts from touchend / pointerup on): the page resumes
+  // it on the events that do, the first tap or key.
+  ['pointerup', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      var context = Module.SDL2 && Module.SDL2.audioContext;
+      if (context && context.state === 'suspended') context.resume();
+    }, true);
+  });
+  // For tools that drive the page (tools/web/browser-check.mjs): one of the game's files (a
+  // screenshot, the save) as base64, or null when there is none.
+  Module.readFileBase64 = function (path) {
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      return null;
+    }
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
   Module.onRuntimeInitialized = function () {
     setStatus('');
   };

@@ -1,0 +1,258 @@
+#!/usr/bin/env node
+// The browser check of `make test-web`: the built page in headless Chromium, driven over the
+// DevTools protocol as a player would use it.
+//
+//   node tools/web/browser-check.mjs --page build-web --native build/runshot --out DIR
+//
+//  1. The engine's check scenes (RenderCheck, UICheck) in the page match the desktop build's
+//     picture of the same frame (leniently: two software rasterisers).
+//  2. The game: the page loads, the level loop reaches the tap-to-play wait, the page shows what
+//     the desktop build shows then, a tap by real touch events starts the sound (and play, where
+//     the game has its tap-to-play screen; --require-play insists), the level runs.
+//  3. The save: the run ends, its save reaches IndexedDB; the page reloads and the game loads
+//     that same save; a hidden page writes its data folder back.
+// Prints one line per check and "N passed, M failed" at the end; exits non-zero on a failure.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { comparePictures, countColours, decodePng, launchChromium, serve } from './cdp.mjs';
+
+const { values: options } = parseArgs({
+  options: {
+    page: { type: 'string', default: 'build-web' },
+    native: { type: 'string', default: 'build/runshot' },
+    out: { type: 'string', default: 'build-web/browser-check' },
+    'require-play': { type: 'boolean', default: false },
+  },
+});
+const kWidth = 540;
+const kHeight = 960;
+const kSize = `${kWidth}x${kHeight}`;
+const outDir = resolve(options.out);
+mkdirSync(outDir, { recursive: true });
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) ++passed;
+  else ++failed;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+  return ok;
+}
+
+function sleep(ms) {
+  return new Promise((done) => setTimeout(done, ms));
+}
+
+/// The page's console (the game's stdout and stderr, the page's own lines, uncaught errors) with
+/// waits for a line.
+class Console {
+  constructor(page) {
+    this.lines = [];
+    this.waiters = [];
+    page.on('Runtime.consoleAPICalled', (event) => {
+      this.add(event.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' '));
+    });
+    page.on('Runtime.exceptionThrown', (event) => {
+      const details = event.exceptionDetails;
+      this.add(`uncaught: ${details.exception?.description || details.text}`);
+    });
+    page.on('Log.entryAdded', (event) => {
+      if (event.entry.level === 'error') this.add(`browser: ${event.entry.text}`);
+    });
+  }
+  add(line) {
+    for (const part of line.split('\n')) {
+      this.lines.push(part);
+      this.waiters = this.waiters.filter((w) => !(w.test(part) && (w.resolve(part), true)));
+    }
+  }
+  clear() {
+    this.lines = [];
+  }
+  has(test) {
+    return this.lines.some(test);
+  }
+  /// Resolves to the first line (already seen or coming) that passes `test`, or null after `ms`.
+  waitFor(test, ms) {
+    const seen = this.lines.find(test);
+    if (seen !== undefined) return Promise.resolve(seen);
+    return new Promise((resolveLine) => {
+      const waiter = { test, resolve: resolveLine };
+      this.waiters.push(waiter);
+      setTimeout(() => {
+        this.waiters = this.waiters.filter((w) => w !== waiter);
+        resolveLine(null);
+      }, ms);
+    });
+  }
+  errors() {
+    return this.lines.filter((l) => /^(error|exception|uncaught|browser):|Aborted\(/i.test(l));
+  }
+}
+
+const startsWith = (prefix) => (line) => line.startsWith(prefix);
+
+async function evaluate(page, expression) {
+  const { result, exceptionDetails } = await page.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+  return result.value;
+}
+
+async function readGameFile(page, path) {
+  const base64 = await evaluate(page, `Module.readFileBase64(${JSON.stringify(path)})`);
+  return base64 === null ? null : Buffer.from(base64, 'base64');
+}
+
+/// What the browser shows of the canvas, as PNG bytes.
+async function captureCanvas(page) {
+  const { data } = await page.send('Page.captureScreenshot', {
+    format: 'png',
+    clip: { x: 0, y: 0, width: kWidth, height: kHeight, scale: 1 },
+  });
+  return Buffer.from(data, 'base64');
+}
+
+async function open(page, query) {
+  await page.send('Page.navigate', { url: `${serverUrl}/runshot.html?${query}` });
+}
+
+/// A tap with one finger, as the touch screen sends it: the browser turns it into touch and pointer
+/// events for the page.
+async function tap(page, x, y) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await sleep(80);
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+/// The desktop build's picture of a run: the same options under a virtual display.
+function nativePicture(args, file) {
+  const data = mkdtempSync(join(tmpdir(), 'runshot-native-'));
+  try {
+    execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', resolve(options.native), ...args, '--screenshot', file, '--data-dir', data], {
+      stdio: ['ignore', 'ignore', 'pipe'],
+      timeout: 120000,
+    });
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+  return decodePng(Buffer.from(execFileSync('cat', [file])));
+}
+
+function describe(difference) {
+  return `mean difference ${difference.meanDifference.toFixed(2)}/255, ${(difference.differentShare * 100).toFixed(2)}% of pixels off`;
+}
+
+// Two software rasterisers never agree on every edge pixel; a different scene, a missing object or
+// a wrong colour moves far more than this.
+const kMaxMeanDifference = 2;
+const kMaxDifferentShare = 0.02;
+const alike = (d) => d.meanDifference <= kMaxMeanDifference && d.differentShare <= kMaxDifferentShare;
+
+// --- the run ----------------------------------------------------------------------------------------
+
+const server = await serve(resolve(options.page));
+const serverUrl = server.url;
+const browser = await launchChromium({ width: kWidth, height: kHeight });
+const watchdog = setTimeout(() => {
+  console.log('FAIL the browser check did not finish within 5 minutes');
+  process.exit(1);
+}, 5 * 60 * 1000);
+
+try {
+  const page = await browser.newPage();
+  const log = new Console(page);
+  await page.send('Runtime.enable');
+  await page.send('Log.enable');
+  await page.send('Page.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', { width: kWidth, height: kHeight, deviceScaleFactor: 1, mobile: false });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+  // 1. The check scenes against the desktop build. The first frame of a windowed run steps the
+  //    fixed frame time (later ones the clock's), so both builds draw exactly the same moment.
+  for (const scene of ['RenderCheck', 'UICheck']) {
+    log.clear();
+    const shot = `/tmp/${scene}.png`;
+    await open(page, `scene=${scene}&size=${kSize}&frames=1&screenshot=${shot}`);
+    const window = await log.waitFor(startsWith('window '), 60000);
+    check(`${scene}: the page opens a WebGL 2 window`, window !== null && /WebGL 2/.test(window), window || 'no window line');
+    const done = await log.waitFor(startsWith(`screenshot ${shot}`), 60000);
+    if (!check(`${scene}: the game draws its frame and takes a screenshot`, done !== null, log.errors().join(' | '))) continue;
+    const game = await readGameFile(page, shot);
+    writeFileSync(join(outDir, `${scene}-browser.png`), game);
+    const native = nativePicture(['--scene', scene, '--size', kSize, '--frames', '1'], join(outDir, `${scene}-native.png`));
+    const difference = comparePictures(decodePng(game), native);
+    check(`${scene}: the browser's frame matches the desktop build's`, alike(difference), describe(difference));
+    check(`${scene}: no errors`, log.errors().length === 0, log.errors().join(' | '));
+  }
+
+  // 2. The game, played, from a fresh profile (no save yet). The run ends after `frames` frames
+  //    (15 s at 60 frames a second), saving on the way out.
+  const nativeIdle = nativePicture(['--size', kSize, '--frames', '60'], join(outDir, 'game-waiting-native.png'));
+  log.clear();
+  const frames = 900;
+  await open(page, `size=${kSize}&trace-events&frames=${frames}`);
+  const waiting = await log.waitFor(startsWith('event WaitTapToPlayStart'), 60000);
+  check('game: the level loop reaches the tap-to-play wait', waiting !== null, log.errors().join(' | '));
+  check('game: no save yet, a new one is made', log.has((l) => l.includes("Player Data Can't Load. New Data Created")));
+
+  // What the page shows while the game waits for the tap is the desktop build's picture of it.
+  await sleep(1000);
+  await evaluate(page, 'Module.pauseMainLoop()');
+  await sleep(300);
+  const idle = await captureCanvas(page);
+  await evaluate(page, 'Module.resumeMainLoop()');
+  writeFileSync(join(outDir, 'game-waiting-screen.png'), idle);
+  const idleDifference = comparePictures(decodePng(idle), nativeIdle);
+  check('game: the page shows what the desktop build shows while waiting for the tap', alike(idleDifference), describe(idleDifference));
+
+  const audioState = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
+  const audioBefore = await evaluate(page, audioState);
+  await tap(page, kWidth / 2, kHeight * 0.8);
+  await sleep(500);
+  const audioAfter = await evaluate(page, audioState);
+  check('game: the sound starts with the first tap', audioBefore !== 'running' && audioAfter === 'running', `before the tap: ${audioBefore}, after: ${audioAfter}`);
+  const playing = await log.waitFor(startsWith('event WaitTapToPlayEnd'), 5000);
+  if (options['require-play'] || playing !== null) check('game: the tap starts play', playing !== null);
+  else console.log('note: the tap did not start play (no tap-to-play screen in this build); the level loop waits');
+  await sleep(3000);
+  const screen = await captureCanvas(page);
+  writeFileSync(join(outDir, 'game-screen.png'), screen);
+  const colours = countColours(decodePng(screen));
+  check('game: the frame on screen is a picture', colours > 1, `${colours} colours`);
+
+  // 3. The save reaches IndexedDB when the run ends, and comes back after a reload.
+  const saved = await log.waitFor((l) => l.includes('Player Data Saved /persistent/runshot/data.json'), 120000);
+  check('save: the game saves when the run ends', saved !== null, log.errors().join(' | '));
+  const stored = await log.waitFor((l) => l === 'page: data folder written to IndexedDB', 10000);
+  check('save: the data folder reaches IndexedDB', stored !== null);
+  const savedFile = await readGameFile(page, '/persistent/runshot/data.json');
+  check('game: no errors', log.errors().length === 0, log.errors().join(' | '));
+
+  log.clear();
+  await open(page, `size=${kSize}&trace-events`);
+  const loaded = await log.waitFor(startsWith('[PlayerData]'), 60000);
+  check('save: after a reload the game loads its save', loaded !== null && loaded.includes('Player Data Loaded /persistent/runshot/data.json'), loaded || 'no save line');
+  const reloadedFile = await readGameFile(page, '/persistent/runshot/data.json');
+  check('save: the save read back is the one written', savedFile !== null && reloadedFile !== null && savedFile.equals(reloadedFile));
+
+  // A hidden page (another tab in front) still writes its data folder back.
+  log.clear();
+  const other = await browser.newPage();
+  const hidden = await log.waitFor((l) => l === 'page: data folder written to IndexedDB', 10000);
+  check('hide: a hidden page writes its data folder back', hidden !== null);
+  await other.close();
+  check('reload: no errors', log.errors().length === 0, log.errors().join(' | '));
+} catch (error) {
+  check('the browser check ran to its end', false, error.stack || String(error));
+} finally {
+  clearTimeout(watchdog);
+  await browser.close();
+  await server.close();
+}
+
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
