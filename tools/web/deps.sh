@@ -18,7 +18,8 @@ mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 prefix=$cache/prefix
 
-emcc_version=$(emcc --version | head -n1)
+emcc_version=$(emcc --version)
+emcc_version=${emcc_version%%$'\n'*}
 key=$(printf '%s\n%s\n' "$emcc_version" "$(sha256sum "$here/deps.sh" | cut -d' ' -f1)" | sha256sum | cut -d' ' -f1)
 if [[ -f $prefix/.stamp && $(cat "$prefix/.stamp") == "$key" ]]; then
     exit 0
