@@ -11,6 +11,7 @@
 //     the game has its tap-to-play screen; --require-play insists), the level runs.
 //  3. The save: the run ends, its save reaches IndexedDB; the page reloads and the game loads
 //     that same save; a hidden page writes its data folder back.
+//  4. A damaged save in IndexedDB: the game sets it aside and goes on.
 // Prints one line per check and "N passed, M failed" at the end; exits non-zero on a failure.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -101,6 +102,27 @@ async function evaluate(page, expression) {
   if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
   return result.value;
 }
+
+/// Page script: replaces the save in the page's IndexedDB (emscripten's IDBFS store of the data
+/// folder) with a truncated JSON text, newer than anything the game wrote.
+const damageSave = `new Promise((resolve, reject) => {
+  const open = indexedDB.open('/persistent', 21);
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const store = open.result.transaction(['FILE_DATA'], 'readwrite').objectStore('FILE_DATA');
+    const key = '/persistent/runshot/data.json';
+    const get = store.get(key);
+    get.onsuccess = () => {
+      if (!get.result) return reject(new Error('no save in IndexedDB'));
+      const entry = get.result;
+      entry.contents = new TextEncoder().encode('{"m_Data": {"m_Coins": 12');
+      entry.timestamp = new Date();
+      const put = store.put(entry, key);
+      put.onsuccess = () => resolve(true);
+      put.onerror = () => reject(put.error);
+    };
+  };
+})`;
 
 async function readGameFile(page, path) {
   const base64 = await evaluate(page, `Module.readFileBase64(${JSON.stringify(path)})`);
@@ -246,6 +268,19 @@ try {
   check('hide: a hidden page writes its data folder back', hidden !== null);
   await other.close();
   check('reload: no errors', log.errors().length === 0, log.errors().join(' | '));
+
+  // 4. A damaged save in IndexedDB: the game reads it, sets it aside and goes on (C++ exceptions
+  //    work in the page), as the desktop build does.
+  await page.send('Page.navigate', { url: `${serverUrl}/no-game-here` });  // same origin, no game running
+  await sleep(500);
+  await evaluate(page, damageSave);
+  log.clear();
+  await open(page, `size=${kSize}&trace-events`);
+  const damaged = await log.waitFor((l) => l.includes('the save file /persistent/runshot/data.json is damaged'), 60000);
+  check('damaged save: the game says the save is damaged and what it did', damaged !== null, damaged || log.errors().join(' | '));
+  const goesOn = await log.waitFor(startsWith('event WaitTapToPlayStart'), 60000);
+  check('damaged save: the game goes on to the tap-to-play wait', goesOn !== null, log.errors().join(' | '));
+  check('damaged save: no errors', log.errors().length === 0, log.errors().join(' | '));
 } catch (error) {
   check('the browser check ran to its end', false, error.stack || String(error));
 } finally {
