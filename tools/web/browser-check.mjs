@@ -233,7 +233,8 @@ try {
 
   const audioState = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
   const audioBefore = await evaluate(page, audioState);
-  await tap(page, kWidth / 2, kHeight * 0.8);
+  // The middle of the screen: the tap-to-play area, clear of the upgrade buttons at the bottom.
+  await tap(page, kWidth / 2, kHeight / 2);
   await sleep(500);
   const audioAfter = await evaluate(page, audioState);
   check('game: the sound starts with the first tap', audioBefore !== 'running' && audioAfter === 'running', `before the tap: ${audioBefore}, after: ${audioAfter}`);
