@@ -1,11 +1,25 @@
-# make run       installs what is missing, builds and opens the game window
+# make run       installs what is missing, builds and opens the game window (ARGS="..." passes options)
 # make test      installs what is missing, builds and runs every test
 # make web       builds the game for browsers (WebAssembly + WebGL 2) into build-web/
 # make test-web  runs the suites under node and the game in headless Chromium (docs/web.md)
+# CMAKE_FLAGS="-D..." adds CMake options to the build folders, also to ones configured before.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+ARGS ?=
+
+# $(call configure_folder,<folder>,<fixed options>): configures <folder> when it has no build
+# files yet, and again when CMAKE_FLAGS are given and differ from the last ones it took
+# (remembered in <folder>/.cmake-flags). Options stay in the folder's cache until changed:
+# -DRUNSHOT_WERROR=OFF undoes -DRUNSHOT_WERROR=ON.
+define configure_folder
+	@flags='$(strip $(CMAKE_FLAGS))'; stamp='$(1)/.cmake-flags'; \
+	if [ ! -f '$(1)/build.ninja' ] || { [ -n "$$flags" ] && [ "$$(cat "$$stamp" 2>/dev/null)" != "$$flags" ]; }; then \
+	  echo "configuring $(1)$${flags:+ with $$flags}"; \
+	  cmake -S . -B '$(1)' -G Ninja $(2) $$flags && printf '%s' "$$flags" > "$$stamp"; \
+	fi
+endef
 
 .PHONY: all deps configure build run test test-asan bench clean web web-deps test-web
 
@@ -14,28 +28,33 @@ all: build
 deps:
 	@./tools/install-deps.sh
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-
-configure: deps $(BUILD)/build.ninja
+configure: deps
+	$(call configure_folder,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/runshot
+	./$(BUILD)/runshot $(ARGS)
 
 # The suites run under a virtual X display so the screenshot checks can open a real window.
 test: build test-asan
 	cd $(BUILD) && RUNSHOT_BIN=$(CURDIR)/$(BUILD)/runshot RUNSHOT_ASSETS=$(CURDIR)/assets \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
-# The routine and object-model tests again under AddressSanitizer: coroutine frames must never leak
-# or be freed twice.
+# The suites whose code allocates by hand run again under AddressSanitizer + UndefinedBehavior-
+# Sanitizer (a Debug build, so checks are live): the object model and routines (coroutine frames
+# must never leak or be freed twice), physics (Bullet's objects and our handles to them) and the
+# game. Any sanitizer report fails the run.
+ASAN_SUITES ?= engine_core_tests engine_physics_tests game_tests
 test-asan: deps
-	@[ -f $(ASAN_BUILD)/build.ninja ] || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target engine_core_tests
-	RUNSHOT_ASSETS=$(CURDIR)/assets ./$(ASAN_BUILD)/tests/engine_core_tests --gtest_color=no --gtest_brief=1
+	$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_SUITES)
+	@for suite in $(ASAN_SUITES); do \
+	  echo "$$suite (AddressSanitizer + UndefinedBehaviorSanitizer)"; \
+	  RUNSHOT_ASSETS=$(CURDIR)/assets ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    xvfb-run -a -s "-screen 0 1280x1024x24" ./$(ASAN_BUILD)/tests/$$suite --gtest_color=no --gtest_brief=1 || exit 1; \
+	done
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target $(shell ls tools/bench/*.cpp 2>/dev/null | xargs -n1 basename 2>/dev/null | sed 's/\.cpp$$//')
@@ -53,11 +72,9 @@ web-deps:
 	@./tools/install-deps.sh web
 	@JOBS=$(JOBS) ./tools/web/deps.sh $(WEB_CACHE)
 
-$(WEB_BUILD)/build.ninja: | web-deps
-	cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
-	  -DRUNSHOT_WEB_PREFIX=$(WEB_CACHE)/prefix -DRUNSHOT_BENCHMARKS=OFF
-
-web: web-deps $(WEB_BUILD)/build.ninja
+web: web-deps
+	$(call configure_folder,$(WEB_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DRUNSHOT_WEB_PREFIX=$(WEB_CACHE)/prefix -DRUNSHOT_BENCHMARKS=OFF)
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target runshot
 
 # The suites under node, then the page in headless Chromium against the desktop build's pictures.

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", config.levels, "quit after N levels")->check(CLI::Range(1, 1000000));
     cli.add_flag("--autoplay", config.autoplay, "a bot plays through the real input and UI paths");
     cli.add_option("--seed", config.seed, "seed of the random generator");
-    cli.add_option("--fixed-dt", config.fixedDt, "frame time of headless runs, in seconds")->check(CLI::Range(0.0001f, 1.0f));
+    CLI::Option* fixedDt = cli.add_option("--fixed-dt", config.fixedDt, "frame time in seconds (default 1/60): headless runs always step it, windowed runs when given")
+                               ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--data-dir", config.dataDir, "folder of the save file and logs");
     cli.add_option("--assets", config.assetsDir, "folder of the game's content (assets/)");
     cli.add_option("--log-file", config.logFile, "log file (default: <data dir>/runshot.log)");
@@ -29,6 +30,12 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", config.scene, "open this scene alone (engine checks, content previews)");
     cli.add_option("--level", config.level, "open this level scene beside the first scene and the UI");
     cli.add_flag("--trace-events", config.traceEvents, "print every event-bus raise");
+    cli.add_option("--input", config.inputScript, "play this JSON-lines input script through the window-event path (docs/testing.md)")
+        ->type_name("FILE");
+    cli.add_option("--record-input", config.recordInput, "write the run's input to FILE as an input script")->type_name("FILE");
+    cli.add_option("--watch", config.watches,
+                   "print \"watch <frame> TARGET <value>\" whenever it changes; TARGET is ObjectPath or ObjectPath:Component.field (repeatable)")
+        ->type_name("TARGET");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -45,6 +52,8 @@ int main(int argc, char** argv) {
         config.height = h;
     }
     if (!config.level.empty()) config.extraScenes = {"UIScene", config.level};
+    // Scripts and recordings count frames, so a window steps a fixed time per frame for them.
+    config.windowFixedStep = fixedDt->count() > 0 || !config.inputScript.empty() || !config.recordInput.empty();
 
     try {
         engine::Application app(config);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,30 @@
 #include "engine/core/World.h"
 
 namespace engine {
+
+namespace {
+
+// ALSA prints its own diagnostics to stderr ("ALSA lib confmisc.c:855:(parse_card) cannot find
+// card '0'" ...), a dozen lines on a machine without a sound card, before SDL gives up on it and
+// the game says once that sound is silent. ALSA lets a program take those lines instead: SDL
+// loads the same libasound, so a handler set here silences them for SDL too.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser's sound is Web Audio: no ALSA, and no dlopen to look for it
+#endif
+    static bool quietened = false;
+    if (quietened) return;
+    quietened = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept open: SDL uses it
+    if (!alsa) return;  // no ALSA here: nothing to quieten
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&DropAlsaMessage);
+}
+
+}  // namespace
 
 /// The SDL audio device and the mixer its callback reads. The callback runs on SDL's audio
 /// thread; the main thread touches the mixer only between SDL_LockAudioDevice and unlock.
@@ -31,6 +56,7 @@ struct AudioSystem::Device {
     }
 
     static std::unique_ptr<Device> Open() {
+        QuietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(std::string("no audio device (") + SDL_GetError() + "): sound is silent, its timing still runs");
             return nullptr;
@@ -67,8 +93,10 @@ struct AudioSystem::Device {
 AudioSystem::AudioSystem(Output output) {
     m_Playing.reserve(64);
     m_Cut.reserve(64);
-    // Headless runs never open a device, whatever they ask for.
-    if (output == Output::Device && !Application::IsHeadless()) m_Device = Device::Open();
+    // Headless runs never open a device, whatever they ask for. The device opens with the first
+    // frame, so a run that ends before it starts (no window, a broken input script) never
+    // touches the sound system.
+    m_WantDevice = output == Output::Device && !Application::IsHeadless();
 }
 
 AudioSystem::~AudioSystem() {
@@ -96,6 +124,10 @@ void AudioSystem::RemovePlaying(AudioSource& source, bool cutVoice) {
 }
 
 void AudioSystem::BeginFrame() {
+    if (m_WantDevice) {
+        m_WantDevice = false;
+        m_Device = Device::Open();
+    }
     const double dt = Time::UnscaledDeltaTime();
     // Backwards: a source that ends swaps the last one (already advanced) into its place.
     for (std::size_t i = m_Playing.size(); i-- > 0;) m_Playing[i]->Advance(dt);

@@ -11,8 +11,8 @@ class AudioSource;
 
 /// The audio of a world: keeps the time of every playing source and, when there is an audio
 /// device, feeds their voices to the mixer behind it. Made with a device by the engine for
-/// windowed runs; silent (but keeping time all the same) headless, in tests, and when no
-/// device opens. A silent system never calls SDL.
+/// windowed runs (it opens with the first frame); silent (but keeping time all the same)
+/// headless, in tests, and when no device opens. A silent system never calls SDL.
 class AudioSystem final : public EngineSystem {
 public:
     enum class Output { Silent, Device };
@@ -43,6 +43,7 @@ private:
     std::vector<AudioSource*> m_Playing;  // sources unregister before they go
     std::vector<AudioMixer::VoiceId> m_Cut;  // voices to stop at the next sync
     std::unique_ptr<Device> m_Device;
+    bool m_WantDevice = false;  // opens on the first frame
     float m_MasterVolume = 1;
 };
 

@@ -15,7 +15,11 @@ struct AppConfig {
     int levels = -1;         // quit after this many levels (read by the game)
     bool autoplay = false;   // a bot plays through the real input and UI paths (read by the game)
     std::uint64_t seed = 1;
-    float fixedDt = 1.f / 60.f;  // frame time of headless runs; windowed runs use the clock
+    float fixedDt = 1.f / 60.f;  // frame time of headless runs, and of windowed runs with windowFixedStep
+    /// A windowed run steps fixedDt per frame instead of the clock's time, paced so it never runs
+    /// ahead of real time: input scripts and recordings count frames, so a replay needs the same
+    /// frame times as its recording (set by --fixed-dt, --input and --record-input).
+    bool windowFixedStep = false;
     std::string dataDir;
     std::string assetsDir;
     std::string logFile;     // default: <data dir>/runshot.log
@@ -27,6 +31,9 @@ struct AppConfig {
     std::string level;       // a level scene to open beside the start scene (the debug-scene path)
     std::vector<std::string> extraScenes;  // opened additively after the start scene, in order
     bool traceEvents = false;
+    std::string inputScript;   // JSON-lines input fed through the window-event path (--input)
+    std::string recordInput;   // where to write the run's input in that format (--record-input)
+    std::vector<std::string> watches;  // values printed whenever they change (--watch)
 };
 
 /// An engine module's part in making a world (adding systems the configuration asks for).
@@ -54,7 +61,9 @@ public:
     static Application* Get();
     /// The running application's configuration (defaults when there is none, as in tests).
     static const AppConfig& Config();
-    /// Ends the run after the current frame.
+    /// Ends the run after the current frame. A non-zero code is the process's exit code; asked
+    /// for while the engine modules make the world (a window that cannot open, a broken input
+    /// script) it ends the run before any scene loads.
     static void Quit(int exitCode = 0);
     static bool IsQuitRequested();
     /// True when there is no window and no audio device (tests, bots, benchmarks).
@@ -67,8 +76,8 @@ public:
     bool StepFrame();
 
 private:
-    /// Ends the run: quit hooks, the world torn down. Returns the exit code.
-    int Finish();
+    /// Ends the run: the quit hooks (when frames ran), the world torn down. Returns the exit code.
+    int Finish(bool started);
 
     AppConfig m_Config;
     std::unique_ptr<World> m_World;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/Check.h"
 #include "engine/core/Color.h"
-#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -12,6 +12,9 @@ namespace {
 struct Registry {
     std::unordered_map<std::string_view, const ClassInfo*> byName;
     std::vector<const ClassInfo*> all;
+    // Classes registered under a name already taken; reported at start-up (registration runs
+    // during static initialisation, before any log or handler is set up).
+    std::vector<const ClassInfo*> duplicates;
 };
 Registry& GetRegistry() {
     static Registry r;
@@ -35,10 +38,20 @@ void ClassInfo::Register(const ClassInfo& info) {
     auto& r = GetRegistry();
     auto [it, inserted] = r.byName.emplace(info.name, &info);
     if (!inserted && it->second != &info) {
-        Log::Error("two classes are registered under the type name \"" + std::string(info.name) + "\"");
+        r.duplicates.push_back(&info);
         return;
     }
     if (inserted) r.all.push_back(&info);
+}
+
+bool ClassInfo::CheckUniqueNames() {
+    auto& r = GetRegistry();
+    std::vector<const ClassInfo*> duplicates;
+    duplicates.swap(r.duplicates);
+    for (const ClassInfo* c : duplicates)
+        RS_CHECK_FAILED("two classes are registered under the type name \"" + std::string(c->name) +
+                        "\"; content can reach only the first (rename one in its RS_REGISTER)");
+    return duplicates.empty();
 }
 
 const ClassInfo* ClassInfo::Find(std::string_view typeName) {

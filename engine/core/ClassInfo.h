@@ -107,7 +107,12 @@ public:
 
     /// Registered class by its type name, or null.
     static const ClassInfo* Find(std::string_view typeName);
+    /// Adds a class to the registry. A name already taken by another class is kept aside and
+    /// reported by CheckUniqueNames.
     static void Register(const ClassInfo& info);
+    /// Run once at start-up (the application, the test programs): every class registered under a
+    /// name already taken is a failed check. False when there was any (each is reported once).
+    static bool CheckUniqueNames();
     static const std::vector<const ClassInfo*>& All();
 };
 
@@ -117,6 +122,7 @@ public:
 enum class TypeKind : std::uint8_t {
     Bool, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, Float, Double, String,
     Enum, Vec2, Vec3, Vec4, Quat, Color, LayerMask,
+    Argument, // MethodArg: null, a boolean, a number or a string
     Ref,      // Ref<T> to an object, component or data asset
     List,     // std::vector<T>
     Record,   // a nested value record

@@ -11,6 +11,7 @@ RS_REGISTER(Component, "Component") {}
 RS_REGISTER(Behaviour, "Behaviour") {}
 
 Transform& Component::GetTransform() const { return m_GameObject->GetTransform(); }
+World& Component::GetWorld() const { return m_GameObject->GetWorld(); }
 const std::string& Component::GetTag() const { return m_GameObject->GetTag(); }
 bool Component::CompareTag(std::string_view tag) const { return m_GameObject->CompareTag(tag); }
 std::string Component::DebugPath() const { return m_GameObject ? m_GameObject->GetPath() : std::string("<detached>"); }
@@ -19,21 +20,21 @@ void Behaviour::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
     m_Enabled = enabled;
     if (m_Destroyed || !m_Awoken) return;
-    World& world = World::Current();
+    World& world = GetWorld();
     if (enabled) world.EnableBehaviour(*this);
     else world.DisableBehaviour(*this);
 }
 
 bool Behaviour::IsActiveAndEnabled() const { return m_Enabled && m_GameObject && m_GameObject->IsActiveInHierarchy() && !m_Destroyed; }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return World::Current().GetRoutines().Start(*this, std::move(routine)); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) { return GetWorld().GetRoutines().Start(*this, std::move(routine)); }
 
 void Behaviour::StopRoutine(const RoutineHandle& handle) {
-    if (handle) World::Current().GetRoutines().Stop(handle.GetId());
+    if (handle) GetWorld().GetRoutines().Stop(handle.GetId());
 }
 
 void Behaviour::StopAllRoutines() {
-    if (m_RoutineCount > 0) World::Current().GetRoutines().StopAllFor(*this);
+    if (m_RoutineCount > 0) GetWorld().GetRoutines().StopAllFor(*this);
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ class Component : public Object {
 public:
     GameObject& GetGameObject() const { return *m_GameObject; }
     Transform& GetTransform() const;
+    /// The world of the component's object (through its scene).
+    World& GetWorld() const;
     const std::string& GetTag() const;
     bool CompareTag(std::string_view tag) const;
 

@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
@@ -23,15 +23,16 @@ GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name) { return World::Current().CreateObject(std::move(name)); }
 
+World& GameObject::GetWorld() const { return m_Scene->GetWorld(); }
+
 bool GameObject::IsLiveComponentOf(const Component* c, const ClassInfo& cls) {
     return c && !c->m_Destroyed && c->GetClass().IsA(cls);
 }
 
 Component* GameObject::AddComponent(const ClassInfo& cls) {
-    if (!cls.IsA(Component::StaticClass()) || cls.IsAbstract() || &cls == &Transform::StaticClass()) {
-        Log::Error("cannot add a component of type " + std::string(cls.name) + " to " + GetPath());
+    if (!RS_CHECK(cls.IsA(Component::StaticClass()) && !cls.IsAbstract() && &cls != &Transform::StaticClass(),
+                  "cannot add a component of type " + std::string(cls.name) + " to " + GetPath() + " (abstract, not a component, or a second transform)"))
         return nullptr;
-    }
     auto* raw = static_cast<Component*>(static_cast<Object*>(cls.toRoot(cls.construct())));
     raw->m_GameObject = this;
     m_Components.emplace_back(raw);
@@ -82,7 +83,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::ActivateComponent(Component& c) {
-    World& world = World::Current();
+    World& world = GetWorld();
     if (!c.m_Awoken) world.AwakeComponent(c);
     if (!c.IsAlive() || !m_ActiveInHierarchy) return;
     if (auto* b = c.As<Behaviour>()) world.EnableBehaviour(*b);
@@ -94,7 +95,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool active = m_ActiveSelf && !m_Destroying && parentActive;
     if (active == m_ActiveInHierarchy) return;
     m_ActiveInHierarchy = active;
-    World& world = World::Current();
+    World& world = GetWorld();
 
     // Hooks may change the hierarchy under us: walk indices and snapshots, and stop as soon as
     // a hook has flipped this object back.

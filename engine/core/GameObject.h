@@ -26,7 +26,10 @@ public:
     static GameObject* Create(std::string name = "GameObject");
 
     Transform& GetTransform() const { return *m_Transform; }
+    /// The scene the object belongs to (also while a loader builds it detached).
     Scene* GetScene() const { return m_Scene; }
+    /// The world of the object's scene.
+    World& GetWorld() const;
 
     const std::string& GetTag() const { return m_Tag; }
     void SetTag(std::string tag) { m_Tag = std::move(tag); }

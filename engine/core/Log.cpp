@@ -1,12 +1,18 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <vector>
 
 namespace engine {
 
 namespace {
+struct PendingLine {
+    LogKind kind;
+    std::string message;
+    std::string stackTrace;
+};
 struct LogState {
     std::mutex mutex;  // the log is the one engine service a worker thread may touch
     std::FILE* file = nullptr;
@@ -15,6 +21,10 @@ struct LogState {
     std::vector<std::pair<Log::ListenerId, Log::Listener>> listeners;
     Log::ListenerId nextId = 1;
     std::uint64_t errors = 0, warnings = 0;
+    // Lines waiting for the listeners. One thread delivers at a time, in order; a line written
+    // meanwhile (by a listener, or by another thread) joins the queue and is delivered after
+    // the current one, so listeners never recurse and never miss a line.
+    std::deque<PendingLine> pending;
     bool dispatching = false;
 };
 LogState& State() {
@@ -49,29 +59,36 @@ void Log::Exception(std::string_view m, std::string_view trace) { Write(LogKind:
 
 void Log::Write(LogKind kind, std::string_view message, std::string_view stackTrace) {
     auto& s = State();
-    std::vector<std::pair<ListenerId, Listener>> listeners;
-    {
-        std::lock_guard lock(s.mutex);
-        if (kind == LogKind::Warning) ++s.warnings;
-        if (kind == LogKind::Error || kind == LogKind::Exception) ++s.errors;
-        if (s.console && kind >= s.consoleLevel) {
-            std::fprintf(stderr, "%s%.*s\n", Prefix(kind), static_cast<int>(message.size()), message.data());
-            if (!stackTrace.empty())
-                std::fprintf(stderr, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
-        }
-        if (s.file) {
-            std::fprintf(s.file, "%s%.*s\n", Prefix(kind), static_cast<int>(message.size()), message.data());
-            if (!stackTrace.empty())
-                std::fprintf(s.file, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
-            std::fflush(s.file);
-        }
-        if (s.dispatching) return;  // a listener that logs does not recurse into the listeners
-        listeners = s.listeners;
-        s.dispatching = true;
+    std::unique_lock lock(s.mutex);
+    if (kind == LogKind::Warning) ++s.warnings;
+    if (kind == LogKind::Error || kind == LogKind::Exception) ++s.errors;
+    if (s.console && kind >= s.consoleLevel) {
+        std::fprintf(stderr, "%s%.*s\n", Prefix(kind), static_cast<int>(message.size()), message.data());
+        if (!stackTrace.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
     }
-    const std::string msg(message), trace(stackTrace);
-    for (auto& [id, fn] : listeners) fn(msg, trace, kind);
-    std::lock_guard lock(s.mutex);
+    if (s.file) {
+        std::fprintf(s.file, "%s%.*s\n", Prefix(kind), static_cast<int>(message.size()), message.data());
+        if (!stackTrace.empty()) std::fprintf(s.file, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
+        std::fflush(s.file);
+    }
+    if (s.listeners.empty() && !s.dispatching) return;
+    s.pending.push_back({kind, std::string(message), std::string(stackTrace)});
+    if (s.dispatching) return;  // the thread delivering now takes this line too
+    s.dispatching = true;
+    while (!s.pending.empty()) {
+        PendingLine line = std::move(s.pending.front());
+        s.pending.pop_front();
+        const auto listeners = s.listeners;
+        lock.unlock();
+        for (auto& [id, fn] : listeners) {
+            try {
+                fn(line.message, line.stackTrace, line.kind);
+            } catch (...) {
+                std::fprintf(stderr, "a log listener threw; the line reached the others\n");
+            }
+        }
+        lock.lock();
+    }
     s.dispatching = false;
 }
 

@@ -12,7 +12,9 @@ enum class LogKind { Info, Warning, Error, Exception };
 std::string_view LogKindName(LogKind kind);
 
 /// The engine log: every line goes to stderr, to the log file when one is open, and to the
-/// log-message listeners (message, stack trace or empty, kind).
+/// log-message listeners (message, stack trace or empty, kind). Listeners get every line, in
+/// order, one line at a time: a line written while they run (by a listener itself, or by
+/// another thread) reaches them right after the current one.
 class Log {
 public:
     using Listener = std::function<void(const std::string& message, const std::string& stackTrace, LogKind kind)>;

@@ -1,13 +1,10 @@
 #include "engine/core/PersistentEvent.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InvokeHook.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
-#include "engine/serialize/Json.h"
 
 namespace engine {
 
@@ -65,46 +62,6 @@ void PersistentEvent::Invoke() const {
             Log::Exception(e.what(), "in an event listener");
         }
     }
-}
-
-const TypeInfo* TypeOf<MethodArg>::Get() {
-    static const TypeInfo info = [] {
-        TypeInfo t;
-        t.kind = TypeKind::Custom;
-        t.name = "MethodArg";
-        t.customRead = [](void* value, const Json& j, ReadContext& ctx) {
-            MethodArg& a = *static_cast<MethodArg*>(value);
-            a = MethodArg{};
-            if (j.is_null()) return;
-            if (j.is_boolean()) {
-                a.kind = MethodArg::Kind::Bool;
-                a.b = j.get<bool>();
-            } else if (j.is_number_integer()) {
-                a.kind = MethodArg::Kind::Int;
-                a.i = j.get<std::int64_t>();
-            } else if (j.is_number()) {
-                a.kind = MethodArg::Kind::Float;
-                a.f = j.get<double>();
-            } else if (j.is_string()) {
-                a.kind = MethodArg::Kind::String;
-                a.s = j.get<std::string>();
-            } else {
-                ctx.Error("", "an argument is null, a boolean, a number or a string");
-            }
-        };
-        t.customWrite = [](const void* value, Json& out, WriteContext&) {
-            const MethodArg& a = *static_cast<const MethodArg*>(value);
-            switch (a.kind) {
-                case MethodArg::Kind::None: out = nullptr; break;
-                case MethodArg::Kind::Bool: out = a.b; break;
-                case MethodArg::Kind::Int: out = a.i; break;
-                case MethodArg::Kind::Float: out = a.f; break;
-                case MethodArg::Kind::String: out = a.s; break;
-            }
-        };
-        return t;
-    }();
-    return &info;
 }
 
 }  // namespace engine

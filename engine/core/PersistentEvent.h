@@ -45,9 +45,4 @@ private:
     ListenerId m_NextId = 1;
 };
 
-template <>
-struct TypeOf<MethodArg> {
-    static const TypeInfo* Get();
-};
-
 }  // namespace engine

@@ -1,10 +1,9 @@
 #include "engine/core/ProjectSettings.h"
 
-#include "engine/core/Files.h"
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
-#include "engine/serialize/Json.h"
 
 namespace engine {
 
@@ -18,24 +17,6 @@ RS_REGISTER(ProjectSettings, "ProjectSettings") {
     b.Field<&ProjectSettings::m_Layers>("m_Layers");
     b.Field<&ProjectSettings::m_StartScene>("m_StartScene");
     b.Field<&ProjectSettings::m_IgnoredCollisions>("m_IgnoredCollisions");
-}
-
-std::unique_ptr<ProjectSettings> ProjectSettings::Load() {
-    auto settings = std::make_unique<ProjectSettings>();
-    settings->SetName("ProjectSettings");
-    const std::string path = Files::AssetsPath() + "/data/ProjectSettings.asset.json";
-    if (auto text = Files::ReadAllText(path)) {
-        ContentReport report;
-        ReadContext ctx(report, path);
-        Json json;
-        if (ParseJson(*text, json, ctx)) {
-            if (json.is_object()) ReadFields(ProjectSettings::StaticClass(), settings.get(), json, ctx, {"type"});
-            else ctx.Error("", "expected a JSON object");
-        }
-        report.LogAll();
-    }
-    settings->OnLoaded();
-    return settings;
 }
 
 void ProjectSettings::OnLoaded() {
@@ -86,8 +67,7 @@ LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
     LayerMask mask;
     for (std::string_view n : names) {
         const int layer = NameToLayer(n);
-        if (layer < 0) Log::Error("unknown layer \"" + std::string(n) + "\"");
-        else mask.value |= 1u << layer;
+        if (RS_CHECK(layer >= 0, "unknown layer \"" + std::string(n) + "\" (the layers are named in ProjectSettings)")) mask.value |= 1u << layer;
     }
     return mask;
 }

@@ -19,7 +19,8 @@ public:
 };
 
 /// Names of tags and layers, the first scene and the layer collision matrix, from
-/// assets/data/ProjectSettings.asset.json. Layer 0 is always "Default".
+/// assets/data/ProjectSettings.asset.json (read by the content layer when a world is made; a
+/// broken file is logged and leaves the defaults). Layer 0 is always "Default".
 class ProjectSettings final : public DataAsset {
     RS_CLASS(ProjectSettings, DataAsset)
 public:
@@ -27,9 +28,6 @@ public:
     std::vector<std::string> m_Layers;  // index = layer number; empty names are unused layers
     std::string m_StartScene;
     std::vector<LayerPair> m_IgnoredCollisions;
-
-    /// Reads the project's settings file; defaults (with an error logged) when it is broken.
-    static std::unique_ptr<ProjectSettings> Load();
 
     int NameToLayer(std::string_view name) const;   // -1 when unknown
     std::string_view LayerToName(int layer) const;  // "" when unnamed

@@ -42,6 +42,7 @@ RS_PRIMITIVE_TYPE(glm::vec4, Vec4)
 RS_PRIMITIVE_TYPE(glm::quat, Quat)
 RS_PRIMITIVE_TYPE(Color, Color)
 RS_PRIMITIVE_TYPE(LayerMask, LayerMask)
+RS_PRIMITIVE_TYPE(MethodArg, Argument)
 #undef RS_PRIMITIVE_TYPE
 
 template <class E>

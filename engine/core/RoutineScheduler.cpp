@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -46,10 +47,7 @@ void Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
 
 void Wait::Awaiter::await_suspend(Routine::Handle h) noexcept {
     RoutineTask* task = h.promise().task;
-    if (!task) {
-        Log::Error("a routine waited without being started through StartRoutine; it will never resume");
-        return;
-    }
+    if (!RS_CHECK(task, "a routine waited without being started through StartRoutine; it will never resume")) return;
     task->leaf = h;
     task->wait = kind;
     TimeState& t = World::Current().GetTime();
@@ -58,7 +56,10 @@ void Wait::Awaiter::await_suspend(Routine::Handle h) noexcept {
     if (kind == WaitKind::SecondsRealtime) task->until = t.unscaledTime + seconds;
 }
 
-bool RoutineHandle::IsRunning() const { return m_Id != 0 && World::HasCurrent() && World::Current().GetRoutines().IsRunning(m_Id); }
+bool RoutineHandle::IsRunning() const {
+    World* world = World::TryCurrent();
+    return m_Id != 0 && world && world->GetRoutines().IsRunning(m_Id);
+}
 
 bool RoutineHandle::Awaiter::await_ready() const noexcept { return !RoutineHandle(target).IsRunning(); }
 

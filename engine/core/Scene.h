@@ -9,6 +9,7 @@
 namespace engine {
 
 class GameObject;
+class World;
 
 /// A loaded scene: its root objects in hierarchy order. Unloading destroys them.
 class Scene final : public Object {
@@ -18,6 +19,8 @@ public:
     bool IsLoaded() const { return m_Loaded; }
     const std::vector<GameObject*>& GetRootObjects() const { return m_Roots; }
     std::size_t GetRootCount() const { return m_Roots.size(); }
+    /// The world the scene belongs to (the way objects reach their world).
+    World& GetWorld() const { return *m_World; }
 
 private:
     friend class World;
@@ -27,6 +30,7 @@ private:
     void AddRoot(GameObject* go, int index = -1);
     void RemoveRoot(GameObject* go);
     std::string m_Path;
+    World* m_World = nullptr;
     std::vector<GameObject*> m_Roots;
     bool m_Loaded = false;
 };

@@ -2,11 +2,12 @@
 
 #include <filesystem>
 
+#include "engine/core/Check.h"
+#include "engine/core/ContentLayer.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/serialize/ContentLoader.h"
 
 namespace fs = std::filesystem;
 
@@ -43,39 +44,60 @@ std::vector<std::string> SceneManager::GetRegisteredNames() const {
     return names;
 }
 
-std::shared_ptr<const ContentDocument> SceneManager::ReadDocument(const std::string& name, std::string& error) const {
-    ContentReport report;
-    std::shared_ptr<const ContentDocument> doc;
-    if (auto t = m_Texts.find(name); t != m_Texts.end()) {
-        doc = ContentDocument::ParseText(t->second, name + std::string(kSceneSuffix), report);
-    } else if (auto f = m_Files.find(name); f != m_Files.end()) {
-        doc = ContentDocument::ParseFile(f->second, report);
-    } else {
-        error = "scene \"" + name + "\" does not exist (no " + name + std::string(kSceneSuffix) + " in " + Files::AssetsPath() + "/scenes)";
-        return nullptr;
-    }
-    if (!doc) error = report.Summary();
-    return doc;
+std::string SceneManager::SourceOf(const std::string& name) const {
+    if (!m_Texts.count(name))
+        if (auto f = m_Files.find(name); f != m_Files.end()) return f->second;
+    return name + std::string(kSceneSuffix);
 }
 
+std::shared_ptr<const ContentDocument> SceneManager::ReadDocument(const std::string& name, std::string& error) const {
+    ContentLayer* content = GetContentLayer();
+    if (!RS_CHECK(content, "no content layer is registered; scenes cannot be read")) {
+        error = "scene \"" + name + "\" cannot be read: no content layer";
+        return nullptr;
+    }
+    if (auto t = m_Texts.find(name); t != m_Texts.end()) return content->ReadScene(SourceOf(name), &t->second, error);
+    if (auto f = m_Files.find(name); f != m_Files.end()) return content->ReadScene(f->second, nullptr, error);
+    error = "scene \"" + name + "\" does not exist (no " + name + std::string(kSceneSuffix) + " in " + Files::AssetsPath() + "/scenes)";
+    return nullptr;
+}
+
+// The new scene is built detached first; only a whole build is committed (the old scenes of a
+// Single load unloaded, the new one attached). A broken document leaves every loaded scene as
+// it was.
 Scene* SceneManager::Build(const std::string& name, const ContentDocument& doc, LoadSceneMode mode, std::string& error) {
-    if (mode == LoadSceneMode::Single) {
-        while (!m_Scenes.empty()) DestroyScene(*m_Scenes.back());
+    ContentLayer* content = GetContentLayer();
+    if (!content) {
+        error = "scene \"" + name + "\" cannot be built: no content layer";
+        return nullptr;
     }
     auto owned = std::make_unique<Scene>();
     Scene* scene = owned.get();
     scene->SetName(name);
-    scene->m_Path = doc.GetSource();
+    scene->m_World = &m_World;
+    std::vector<GameObject*> roots;
+    if (!content->BuildScene(doc, *scene, roots, error)) return nullptr;
+    scene->m_Path = SourceOf(name);
+    if (mode == LoadSceneMode::Single) {
+        while (!m_Scenes.empty()) DestroyScene(*m_Scenes.back());
+    }
     scene->m_Loaded = true;
     m_Scenes.push_back(std::move(owned));
     if (!m_Active) m_Active = scene;
-    ContentReport report;
-    if (!BuildScene(doc, *scene, report)) {
-        error = report.Summary();
-        DestroyScene(*scene);
-        return nullptr;
-    }
+    for (GameObject* go : roots)
+        if (go->IsAlive()) m_World.AttachRoot(*go, scene);
     return scene;
+}
+
+void SceneManager::LogFailure(const std::string& name, const std::string& error) {
+    // One line per problem, each once; then what it means for the game.
+    std::size_t start = 0;
+    while (start <= error.size()) {
+        const std::size_t end = std::min(error.find('\n', start), error.size());
+        if (end > start) Log::Error(std::string_view(error).substr(start, end - start));
+        start = end + 1;
+    }
+    Log::Warning("scene \"" + name + "\" was not loaded; the loaded scenes stay as they were");
 }
 
 Scene* SceneManager::LoadNow(const std::string& name, LoadSceneMode mode, std::string* errorOut) {
@@ -83,7 +105,7 @@ Scene* SceneManager::LoadNow(const std::string& name, LoadSceneMode mode, std::s
     auto doc = ReadDocument(name, error);
     Scene* scene = doc ? Build(name, *doc, mode, error) : nullptr;
     if (!scene) {
-        Log::Error(error);
+        LogFailure(name, error);
         if (errorOut) *errorOut = error;
     }
     return scene;
@@ -93,6 +115,7 @@ Scene* SceneManager::CreateScene(const std::string& name) {
     auto owned = std::make_unique<Scene>();
     Scene* scene = owned.get();
     scene->SetName(name);
+    scene->m_World = &m_World;
     scene->m_Loaded = true;
     m_Scenes.push_back(std::move(owned));
     if (!m_Active) m_Active = scene;
@@ -123,10 +146,15 @@ AsyncOperation SceneManager::UnloadAsync(Scene* scene) {
     return handle;
 }
 
-AsyncOperation SceneManager::UnloadAsync(const std::string& name) { return UnloadAsync(GetByName(name)); }
+AsyncOperation SceneManager::UnloadAsync(const std::string& name) {
+    AsyncOperation op = UnloadAsync(GetByName(name));
+    m_Operations.back().name = name;  // named in the error when it is not loaded
+    return op;
+}
 
 void SceneManager::Fail(Operation& op, const std::string& error) {
-    Log::Error(error);
+    if (op.kind == Operation::Kind::Load) LogFailure(op.name, error);
+    else Log::Error(error);
     op.state->failed = true;
     op.state->error = error;
     op.state->progress = 1;

@@ -21,6 +21,12 @@ class ContentDocument;
 /// builds its objects on the next (progress 1, done); an unload destroys the scene's objects on
 /// its first frame (done). Code that polls the done flag once per frame therefore sees it turn
 /// true on a later frame than the request.
+///
+/// A load commits only when it is whole: the new scene is built detached, and only then does a
+/// Single load unload the old scenes and the new one join (Awake and OnEnable run as it is
+/// attached). A load that fails (no such scene, not JSON, an unknown type, a bad field, a broken
+/// reference) changes nothing: every loaded scene stays as it was, each problem is logged once,
+/// and the caller learns it from the null of LoadNow or from AsyncOperation::Failed/GetError.
 class SceneManager {
 public:
     explicit SceneManager(World& world);
@@ -67,6 +73,9 @@ private:
     };
     std::shared_ptr<const ContentDocument> ReadDocument(const std::string& name, std::string& error) const;
     Scene* Build(const std::string& name, const ContentDocument& doc, LoadSceneMode mode, std::string& error);
+    /// The file a scene is read from (or "<Name>.scene.json" for registered text).
+    std::string SourceOf(const std::string& name) const;
+    static void LogFailure(const std::string& name, const std::string& error);
     void DestroyScene(Scene& scene);
     bool StepOperation(Operation& op);
     static void Fail(Operation& op, const std::string& error);

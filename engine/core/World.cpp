@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContentLayer.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InvokeHook.h"
@@ -12,8 +14,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/serialize/AssetDatabase.h"
-#include "engine/serialize/TemplateLibrary.h"
 
 namespace engine {
 
@@ -29,13 +29,11 @@ void ReportHookException(const Component& component, const char* hook, const cha
 }
 
 World& World::Current() {
-    if (!g_Current) {
-        Log::Error("no world is current; creating one");
-        static World fallback;
-        return fallback;
-    }
+    if (!g_Current) ReportFatalCheckFailure(__FILE__, __LINE__, "World::HasCurrent()", "World::Current() with no current world");
     return *g_Current;
 }
+
+World* World::TryCurrent() { return g_Current; }
 
 bool World::HasCurrent() { return g_Current != nullptr; }
 
@@ -45,10 +43,25 @@ World::World(const WorldOptions& options) {
     m_Time.fixedDeltaTime = options.fixedDeltaTime;
     m_Random.Seed(options.seed);
     m_Routines = std::make_unique<RoutineScheduler>();
-    m_Assets = std::make_unique<AssetDatabase>();
-    m_Templates = std::make_unique<TemplateLibrary>();
-    m_ProjectSettings = ProjectSettings::Load();
+    m_ProjectSettings = std::make_unique<ProjectSettings>();
+    m_ProjectSettings->SetName("ProjectSettings");
+    ContentLayer* content = GetContentLayer();
+    if (RS_CHECK(content, "no content layer is registered (the program must link engine_serialize)")) {
+        content->ReadProjectSettings(*m_ProjectSettings);
+        m_Content = content->CreateWorldContent(*this);
+    }
+    m_ProjectSettings->OnLoaded();
     m_Scenes = std::make_unique<SceneManager>(*this);
+}
+
+AssetDatabase& World::GetAssets() {
+    if (!m_Content) ReportFatalCheckFailure(__FILE__, __LINE__, "m_Content", "this world has no content layer");
+    return m_Content->GetAssets();
+}
+
+TemplateLibrary& World::GetTemplates() {
+    if (!m_Content) ReportFatalCheckFailure(__FILE__, __LINE__, "m_Content", "this world has no content layer");
+    return m_Content->GetTemplates();
 }
 
 World::~World() {
@@ -63,8 +76,7 @@ World::~World() {
     m_PendingStarts.clear();
     m_Statics.clear();
     m_Scenes.reset();
-    m_Templates.reset();
-    m_Assets.reset();
+    m_Content.reset();
     // Last made, first gone; a system already gone is no longer found by FindSystem.
     while (!m_Systems.empty()) {
         EngineSystem* doomed = m_Systems.back().get();
@@ -265,10 +277,9 @@ void World::AttachRoot(GameObject& root, Scene* scene, Transform* parent) {
 
 void World::Destroy(Object* object, float delaySeconds) {
     if (!object || !object->IsAlive()) return;
-    if (object->IsA<Transform>()) {
-        Log::Error("a transform cannot be destroyed on its own; destroy its object (" + static_cast<Transform*>(object)->DebugPath() + ")");
+    if (!RS_CHECK(!object->IsA<Transform>(),
+                  "a transform cannot be destroyed on its own; destroy its object (" + static_cast<Transform*>(object)->DebugPath() + ")"))
         return;
-    }
     if (delaySeconds > 0) m_DelayedDestroys.push_back({Ref<Object>(object), m_Time.time + delaySeconds});
     else m_DestroyAtEndOfFrame.emplace_back(object);
 }
@@ -277,15 +288,12 @@ void World::DestroyNow(Object* object) {
     if (!object || !object->IsAlive()) return;
     if (auto* go = object->As<GameObject>()) DestroyObjectNow(*go);
     else if (auto* c = object->As<Component>()) DestroyComponentNow(*c);
-    else Log::Error("objects of type " + std::string(object->GetClass().name) + " are not destroyed by game code");
+    else RS_CHECK_FAILED("objects of type " + std::string(object->GetClass().name) + " are not destroyed by game code");
 }
 
 void World::DestroyComponentNow(Component& c) {
     if (c.m_Destroyed || !c.IsAlive()) return;
-    if (c.IsA<Transform>()) {
-        Log::Error("a transform cannot be destroyed on its own; destroy its object (" + c.DebugPath() + ")");
-        return;
-    }
+    if (!RS_CHECK(!c.IsA<Transform>(), "a transform cannot be destroyed on its own; destroy its object (" + c.DebugPath() + ")")) return;
     if (auto* b = c.As<Behaviour>()) {
         DisableBehaviour(*b);
         b->StopAllRoutines();

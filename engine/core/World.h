@@ -27,6 +27,7 @@ class AssetDatabase;
 class TemplateLibrary;
 class ProjectSettings;
 class ClassInfo;
+class WorldContent;
 
 struct WorldOptions {
     std::uint64_t seed = 1;
@@ -43,7 +44,12 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    /// The current world. Calling it with none is a failed check that stops the program (there
+    /// is no world to fall back on): objects reach their world through their scene
+    /// (GameObject::GetWorld), and code that may run without one asks TryCurrent.
     static World& Current();
+    /// The current world, or null.
+    static World* TryCurrent();
     static bool HasCurrent();
 
     /// One frame, in this order: systems' BeginFrame (input) -> scene operations -> pending Starts
@@ -60,8 +66,9 @@ public:
     RandomGenerator& GetRandom() { return m_Random; }
     RoutineScheduler& GetRoutines() { return *m_Routines; }
     SceneManager& GetScenes() { return *m_Scenes; }
-    AssetDatabase& GetAssets() { return *m_Assets; }
-    TemplateLibrary& GetTemplates() { return *m_Templates; }
+    /// The data assets and object templates (kept by the content layer, engine/serialize).
+    AssetDatabase& GetAssets();
+    TemplateLibrary& GetTemplates();
     const ProjectSettings& GetProjectSettings() const { return *m_ProjectSettings; }
 
     template <class T>
@@ -147,8 +154,7 @@ private:
     TimeState m_Time;
     RandomGenerator m_Random;
     std::unique_ptr<ProjectSettings> m_ProjectSettings;
-    std::unique_ptr<AssetDatabase> m_Assets;
-    std::unique_ptr<TemplateLibrary> m_Templates;
+    std::unique_ptr<WorldContent> m_Content;
     std::unique_ptr<RoutineScheduler> m_Routines;
     std::unique_ptr<SceneManager> m_Scenes;
 

@@ -30,7 +30,8 @@ public:
                          std::uint32_t step = 1);
     DebugOption& AddFloat(std::string category, std::string label, std::function<float()> get, std::function<void(float)> set, float step = 0.1f);
     DebugOption& AddBool(std::string category, std::string label, std::function<bool()> get, std::function<void(bool)> set);
-    /// A colour as hexadecimal digits without "#" ("FFF4D6"); the setter gets the text as typed.
+    /// A colour text: hexadecimal digits without "#" ("FFF4D6"), though testers may type any form
+    /// ParseHtmlColor reads (with "#", short forms, colour names). The setter gets the text as typed.
     DebugOption& AddColorText(std::string category, std::string label, std::function<std::string()> get,
                               std::function<void(const std::string&)> set);
     DebugCommand& AddCommand(std::string category, std::string label, std::function<void()> run);

@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/debugpanel/DebugPanelStarter.h"
+#include "engine/debugpanel/HtmlColor.h"
 #include "engine/input/Input.h"
 #include "engine/render/Window.h"
 #include "engine/ui/ImGuiLayer.h"
@@ -222,7 +223,7 @@ void DebugPanel::DrawOption(DebugOption& option) {
                 const std::string now = option.ReadText();
                 std::snprintf(buffer.text, sizeof buffer.text, "%s", now.c_str());
             }
-            const Color swatch = Color::FromHex(buffer.text).value_or(Color(0, 0, 0, 0));
+            const Color swatch = ParseHtmlColor(buffer.text).value_or(Color(0, 0, 0, 0));
             ImVec4 pick = ToImVec4(swatch);
             if (ImGui::ColorButton("##swatch", pick, ImGuiColorEditFlags_AlphaPreviewHalf)) ImGui::OpenPopup("##picker");
             if (ImGui::BeginPopup("##picker")) {
@@ -234,8 +235,8 @@ void DebugPanel::DrawOption(DebugOption& option) {
             }
             ImGui::SameLine();
             ImGui::SetNextItemWidth(-FLT_MIN);
-            const ImGuiInputTextFlags flags =
-                ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_CharsUppercase | ImGuiInputTextFlags_EnterReturnsTrue;
+            // Hex digits with or without "#", or a colour name: the option decides what it takes.
+            const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CharsNoBlank | ImGuiInputTextFlags_EnterReturnsTrue;
             if (ImGui::InputText("##text", buffer.text, 17, flags) || ImGui::IsItemDeactivatedAfterEdit())
                 Guarded(what, [&] { option.WriteText(buffer.text); });
             buffer.editing = ImGui::IsItemActive();

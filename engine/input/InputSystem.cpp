@@ -48,14 +48,32 @@ float InputSystem::GetScaleToReference() const {
     return std::exp2(-logScale);
 }
 
+void InputSystem::PlayScript(InputScript script) {
+    m_PendingScript = std::make_unique<InputScript>(std::move(script));
+    m_WindowInputIgnored = true;
+}
+
+void InputSystem::SetRecorder(std::unique_ptr<InputRecorder> recorder) { m_Recorder = std::move(recorder); }
+
 void InputSystem::BeginFrame() {
     if (!m_WindowAttached) AttachWindow();
+    // The screen has its size by now (a window opens before the first frame).
+    const vec2 screen(static_cast<float>(Screen::GetWidth()), static_cast<float>(Screen::GetHeight()));
+    if (m_PendingScript) {
+        m_PendingScript->Schedule(m_Script, screen, Time::FrameCount());
+        m_PendingScript.reset();
+    }
+    if (m_Recorder) m_Recorder->Begin(screen);
     StartFrame();
     // Window events first (they happened before this frame began), then the script's frame.
     m_Frame.clear();
     m_Frame.swap(m_Queued);
     m_Script.TakeFrame(m_Frame);
-    for (const InputEvent& e : m_Frame) Apply(e);
+    for (const InputEvent& e : m_Frame) {
+        if (m_Recorder && e.kind == InputEvent::Kind::CancelAll) RecordCancel();
+        const Finger* finger = nullptr;
+        if (Apply(e, finger) && m_Recorder) Record(e, finger);
+    }
     const float scale = GetScaleToReference();
     for (Finger& f : m_Slots)
         if (f.m_InUse) f.m_ScaleToReference = scale;
@@ -132,40 +150,70 @@ void InputSystem::ReleaseAll() {
     m_KeyHeld.reset();
 }
 
-void InputSystem::Apply(const InputEvent& e) {
+bool InputSystem::Apply(const InputEvent& e, const Finger*& finger) {
+    finger = nullptr;
     switch (e.kind) {
         case InputEvent::Kind::FingerDown:
             if (Finger* f = FindBySource(e.source, e.id)) {
                 f->m_Position = e.position;  // a lost "up": carry on with the same finger
+                finger = f;
             } else {
-                Press(e.source, e.id, e.position);
+                finger = Press(e.source, e.id, e.position);
             }
-            break;
+            return finger != nullptr;
         case InputEvent::Kind::FingerMove:
-            if (Finger* f = FindBySource(e.source, e.id)) f->m_Position = e.position;
-            break;
+            if (Finger* f = FindBySource(e.source, e.id)) {
+                f->m_Position = e.position;
+                finger = f;
+            }
+            return finger != nullptr;
         case InputEvent::Kind::FingerUp:
             if (Finger* f = FindBySource(e.source, e.id)) {
                 if (e.hasPosition) f->m_Position = e.position;
                 Release(*f);
+                finger = f;
             }
-            break;
+            return finger != nullptr;
         case InputEvent::Kind::KeyDown:
-            if (e.key != Key::Unknown && !m_KeyHeld.test(Index(e.key)) && !m_OverlayKeyboard) {
-                m_KeyHeld.set(Index(e.key));
-                m_KeyDown.set(Index(e.key));
-            }
-            break;
+            if (e.key == Key::Unknown || m_KeyHeld.test(Index(e.key)) || m_OverlayKeyboard) return false;
+            m_KeyHeld.set(Index(e.key));
+            m_KeyDown.set(Index(e.key));
+            return true;
         case InputEvent::Kind::KeyUp:
-            if (e.key != Key::Unknown && m_KeyHeld.test(Index(e.key))) {
-                m_KeyHeld.reset(Index(e.key));
-                m_KeyUp.set(Index(e.key));
-            }
-            break;
+            if (e.key == Key::Unknown || !m_KeyHeld.test(Index(e.key))) return false;
+            m_KeyHeld.reset(Index(e.key));
+            m_KeyUp.set(Index(e.key));
+            return true;
         case InputEvent::Kind::CancelAll:
             ReleaseAll();
-            break;
+            return false;  // recorded beforehand, as the ups it makes
     }
+    return false;
+}
+
+void InputSystem::Record(const InputEvent& e, const Finger* finger) {
+    const std::uint64_t frame = Time::FrameCount();
+    if (e.kind == InputEvent::Kind::KeyDown || e.kind == InputEvent::Kind::KeyUp) {
+        m_Recorder->KeyChange(frame, e.kind, e.key);
+        return;
+    }
+    if (!finger || finger->IsCapturedByOverlay()) return;
+    const vec2 screen(static_cast<float>(Screen::GetWidth()), static_cast<float>(Screen::GetHeight()));
+    m_Recorder->Finger(frame, e.kind, finger->GetIndex(), finger->GetScreenPosition(), screen);
+}
+
+void InputSystem::RecordCancel() {
+    // The format has no "cancel": it is the ups and key releases it causes.
+    InputEvent up;
+    up.kind = InputEvent::Kind::FingerUp;
+    for (const Finger* f : m_Touching) Record(up, f);
+    InputEvent keyUp;
+    keyUp.kind = InputEvent::Kind::KeyUp;
+    for (std::size_t k = 0; k < kKeyCount; ++k)
+        if (m_KeyHeld.test(k)) {
+            keyUp.key = static_cast<Key>(k);
+            Record(keyUp, nullptr);
+        }
 }
 
 void InputSystem::TrackTap() {

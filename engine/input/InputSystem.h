@@ -9,6 +9,8 @@
 #include "engine/core/Math.h"
 #include "engine/input/Finger.h"
 #include "engine/input/Key.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/Notification.h"
 #include "engine/input/ScriptedInput.h"
 
@@ -89,10 +91,23 @@ public:
     /// Queues a raw event for the next BeginFrame (the window bridge and tests use it).
     void QueueEvent(const InputEvent& e) { m_Queued.push_back(e); }
 
+    /// Plays an input script (--input) through the scripted input, from the next frame: its
+    /// frames are frame counts, and it scales to the screen size of that frame. The script takes
+    /// the window's place: the window's own pointer, touches and keys no longer reach the game,
+    /// so a mouse that strays over the window cannot change a replay.
+    void PlayScript(InputScript script);
+    /// Writes every happening that reaches the game from now on (window and script alike) to
+    /// `recorder` (--record-input); a finger held by a tool overlay is left out, as the game
+    /// never sees it.
+    void SetRecorder(std::unique_ptr<InputRecorder> recorder);
+
 private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     void StartFrame();
-    void Apply(const InputEvent& e);
+    /// Applies one happening; true when it changed anything (a move of no known finger does not).
+    bool Apply(const InputEvent& e, const Finger*& finger);
+    void Record(const InputEvent& e, const Finger* finger);
+    void RecordCancel();
     Finger* FindBySource(std::uint8_t source, std::int64_t id);
     Finger* Press(std::uint8_t source, std::int64_t id, vec2 position);
     void Release(Finger& f);
@@ -108,6 +123,8 @@ private:
     std::bitset<kKeyCount> m_KeyHeld, m_KeyDown, m_KeyUp;
     std::vector<InputEvent> m_Queued, m_Frame;
     ScriptedInput m_Script;
+    std::unique_ptr<InputScript> m_PendingScript;
+    std::unique_ptr<InputRecorder> m_Recorder;
 
     Notification<const Finger&> m_OnFingerDown;
     Notification<const FingerList&> m_OnGesture;
@@ -134,6 +151,7 @@ private:
     bool m_HasMouse = false;
     int m_WindowListener = -1;
     bool m_WindowAttached = false;
+    bool m_WindowInputIgnored = false;  // an input script plays in its place
 };
 
 }  // namespace engine

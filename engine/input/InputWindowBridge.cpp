@@ -74,7 +74,7 @@ void InputSystem::DetachWindow() {
 void InputSystem::OnWindowEvent(const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     Window* window = Window::Get();
-    if (!window) return;
+    if (!window || m_WindowInputIgnored) return;
     const float width = static_cast<float>(window->GetWidth());
     const float height = static_cast<float>(window->GetHeight());
     // Mouse coordinates are in window points, which differ from drawable pixels on HiDPI screens.

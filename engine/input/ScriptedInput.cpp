@@ -65,6 +65,11 @@ ScriptedInput& ScriptedInput::Wait(int frames) {
     return *this;
 }
 
+ScriptedInput& ScriptedInput::WriteAt(std::size_t framesAhead) {
+    m_Write = framesAhead;
+    return *this;
+}
+
 ScriptedInput& ScriptedInput::Tap(vec2 position, int finger) {
     return Down(finger, position).Wait().Up(finger, position).Wait();
 }

@@ -38,6 +38,8 @@ public:
     ScriptedInput& KeyUp(Key key);
     /// Later events happen `frames` frames later.
     ScriptedInput& Wait(int frames = 1);
+    /// Later events happen `framesAhead` frames after the next frame read (0: in that frame).
+    ScriptedInput& WriteAt(std::size_t framesAhead);
 
     /// Down on one frame, up on the next.
     ScriptedInput& Tap(vec2 position, int finger = 0);

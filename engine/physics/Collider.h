@@ -7,10 +7,10 @@
 namespace engine {
 
 class Rigidbody;
-namespace physics_detail {
+namespace physics_internal {
 struct ColliderProxy;
 class BulletWorld;
-}  // namespace physics_detail
+}  // namespace physics_internal
 
 /// A collider's shape in its collider frame (the object's pose plus the centre offset), with the
 /// object's world scale already applied.
@@ -63,8 +63,8 @@ protected:
     vec3 m_Center{0};
 
 private:
-    friend class physics_detail::BulletWorld;
-    physics_detail::ColliderProxy* m_Proxy = nullptr;
+    friend class physics_internal::BulletWorld;
+    physics_internal::ColliderProxy* m_Proxy = nullptr;
 };
 
 }  // namespace engine

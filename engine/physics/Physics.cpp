@@ -8,12 +8,12 @@
 
 namespace engine {
 
-using physics_detail::QueryFilter;
-using physics_detail::QueryShape;
+using physics_internal::QueryFilter;
+using physics_internal::QueryShape;
 
 namespace {
 
-physics_detail::BulletWorld& Backend() { return PhysicsWorld::Get().Backend(); }
+physics_internal::BulletWorld& Backend() { return PhysicsWorld::Get().Backend(); }
 
 QueryFilter Filter(LayerMask mask, QueryTriggerInteraction triggers) { return {mask, triggers == QueryTriggerInteraction::Collide}; }
 

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-PhysicsWorld::PhysicsWorld() : m_Backend(std::make_unique<physics_detail::BulletWorld>(World::Current())) {}
+PhysicsWorld::PhysicsWorld() : m_Backend(std::make_unique<physics_internal::BulletWorld>(World::Current())) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Get() { return World::Current().GetSystem<PhysicsWorld>(); }

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-namespace physics_detail {
+namespace physics_internal {
 class BulletWorld;
 }
 
@@ -41,10 +41,10 @@ public:
     std::size_t GetBodyCount() const;
     std::size_t GetPairCount() const;
 
-    physics_detail::BulletWorld& Backend() { return *m_Backend; }
+    physics_internal::BulletWorld& Backend() { return *m_Backend; }
 
 private:
-    std::unique_ptr<physics_detail::BulletWorld> m_Backend;
+    std::unique_ptr<physics_internal::BulletWorld> m_Backend;
 };
 
 }  // namespace engine

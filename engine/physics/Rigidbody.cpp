@@ -12,8 +12,8 @@
 
 namespace engine {
 
-using physics_detail::ToBt;
-using physics_detail::ToGlm;
+using physics_internal::ToBt;
+using physics_internal::ToGlm;
 
 RS_REGISTER(Rigidbody, "Rigidbody") {
     b.Field<&Rigidbody::m_Mass>("m_Mass");
@@ -25,13 +25,13 @@ RS_REGISTER(Rigidbody, "Rigidbody") {
     b.Field<&Rigidbody::m_MaxAngularVelocity>("m_MaxAngularVelocity");
 }
 
-physics_detail::BodyProxy* Rigidbody::Proxy() const {
+physics_internal::BodyProxy* Rigidbody::Proxy() const {
     if (!m_Proxy && IsAlive()) PhysicsWorld::Get().Backend().EnsureBody(const_cast<Rigidbody&>(*this));
     return m_Proxy;
 }
 
 void Rigidbody::Awake() {
-    if (physics_detail::BodyProxy* p = Proxy()) PhysicsWorld::Get().Backend().AdoptColliders(*p);
+    if (physics_internal::BodyProxy* p = Proxy()) PhysicsWorld::Get().Backend().AdoptColliders(*p);
 }
 
 void Rigidbody::OnDestroy() {

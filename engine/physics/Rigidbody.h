@@ -6,10 +6,10 @@
 
 namespace engine {
 
-namespace physics_detail {
+namespace physics_internal {
 struct BodyProxy;
 class BulletWorld;
-}  // namespace physics_detail
+}  // namespace physics_internal
 
 /// A simulated body. The solid colliders on its object and on child objects (down to a child with
 /// a body of its own) form its shape; its centre of mass is the object's pivot. A dynamic body is
@@ -72,8 +72,8 @@ public:
     void OnDestroy() override;
 
 private:
-    friend class physics_detail::BulletWorld;
-    physics_detail::BodyProxy* Proxy() const;
+    friend class physics_internal::BulletWorld;
+    physics_internal::BodyProxy* Proxy() const;
     void SettingsChanged();
 
     float m_Mass = 1;
@@ -83,7 +83,7 @@ private:
     bool m_IsKinematic = false;
     RigidbodyConstraints m_Constraints = RigidbodyConstraints::None;
     float m_MaxAngularVelocity = 7;
-    mutable physics_detail::BodyProxy* m_Proxy = nullptr;
+    mutable physics_internal::BodyProxy* m_Proxy = nullptr;
 };
 
 }  // namespace engine

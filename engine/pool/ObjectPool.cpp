@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
@@ -51,10 +52,7 @@ GameObject* MakeInstance(const TemplateRef& templ, Transform* parent) {
 }
 
 GameObject* SpawnImpl(const TemplateRef& templ, const vec3& position, const quat* rotation, Transform* parent) {
-    if (!templ.IsSet()) {
-        Log::Error("ObjectPool: spawn without a template");
-        return nullptr;
-    }
+    if (!RS_CHECK(templ.IsSet(), "ObjectPool: spawn without a template")) return nullptr;
     GameObject* go = TakeWaiting(Registry().waiting[templ.GetName()]);
     if (go) {
         auto* marker = go->GetComponent<PooledObject>();

@@ -7,7 +7,7 @@
 #include "engine/core/Register.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/render/detail/RenderRegistry.h"
+#include "engine/render/internal/RenderRegistry.h"
 
 namespace engine {
 
@@ -26,17 +26,17 @@ RS_REGISTER(Camera, "Camera") {
 Camera::Camera() = default;
 
 void Camera::OnEnable() {
-    auto& reg = detail::RenderRegistry::Get();
+    auto& reg = render_internal::RenderRegistry::Get();
     m_EnableSerial = ++reg.cameraSerial;
-    detail::RenderRegistry::Add(reg.cameras, this);
+    render_internal::RenderRegistry::Add(reg.cameras, this);
 }
 
-void Camera::OnDisable() { detail::RenderRegistry::Remove(detail::RenderRegistry::Get().cameras, this); }
+void Camera::OnDisable() { render_internal::RenderRegistry::Remove(render_internal::RenderRegistry::Get().cameras, this); }
 
 Camera* Camera::GetMain() {
     Camera* tagged = nullptr;
     Camera* lowest = nullptr;
-    for (Camera* c : detail::RenderRegistry::Get().cameras) {
+    for (Camera* c : render_internal::RenderRegistry::Get().cameras) {
         if (c->CompareTag("MainCamera") && (!tagged || c->m_EnableSerial < tagged->m_EnableSerial)) tagged = c;
         if (!lowest || c->m_Depth < lowest->m_Depth) lowest = c;
     }

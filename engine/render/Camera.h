@@ -7,7 +7,7 @@
 
 namespace engine {
 
-namespace detail {
+namespace render_internal {
 struct RenderRegistry;
 }
 
@@ -57,7 +57,7 @@ public:
     void NotifyPostRender();
 
 private:
-    friend struct detail::RenderRegistry;
+    friend struct render_internal::RenderRegistry;
     int m_RegistrySlot = -1;
     std::uint64_t m_EnableSerial = 0;
 };

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-namespace detail {
+namespace render_internal {
 struct RenderRegistry;
 }
 
@@ -24,7 +24,7 @@ public:
     static Light* GetMain();
 
 private:
-    friend struct detail::RenderRegistry;
+    friend struct render_internal::RenderRegistry;
     int m_RegistrySlot = -1;
 };
 

@@ -7,9 +7,9 @@
 
 namespace engine {
 
-namespace detail {
+namespace render_internal {
 void (*g_ReleaseMeshGpu)(Mesh::GpuCopy& copy) = nullptr;
-}  // namespace detail
+}  // namespace render_internal
 
 std::shared_ptr<Mesh> Mesh::Create(MeshData data) {
     std::shared_ptr<Mesh> mesh(new Mesh());
@@ -19,7 +19,7 @@ std::shared_ptr<Mesh> Mesh::Create(MeshData data) {
 }
 
 Mesh::~Mesh() {
-    if (m_Gpu.vertexArray && detail::g_ReleaseMeshGpu) detail::g_ReleaseMeshGpu(m_Gpu);
+    if (m_Gpu.vertexArray && render_internal::g_ReleaseMeshGpu) render_internal::g_ReleaseMeshGpu(m_Gpu);
 }
 
 void Mesh::SetData(MeshData data) {

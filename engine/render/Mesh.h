@@ -66,9 +66,9 @@ private:
     mutable GpuCopy m_Gpu;
 };
 
-namespace detail {
+namespace render_internal {
 /// Set by the renderer while a GL context exists: frees a mesh's GPU copy when the mesh goes.
 extern void (*g_ReleaseMeshGpu)(Mesh::GpuCopy& copy);
-}  // namespace detail
+}  // namespace render_internal
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/render/detail/RenderRegistry.h"
+#include "engine/render/internal/RenderRegistry.h"
 
 namespace engine {
 
@@ -26,8 +26,8 @@ void MeshRenderer::Awake() {
     if (!m_Mesh.empty() && !m_MeshData) SetPrimitive(std::string_view(m_Mesh));
 }
 
-void MeshRenderer::OnEnable() { detail::RenderRegistry::Add(detail::RenderRegistry::Get().renderers, this); }
-void MeshRenderer::OnDisable() { detail::RenderRegistry::Remove(detail::RenderRegistry::Get().renderers, this); }
+void MeshRenderer::OnEnable() { render_internal::RenderRegistry::Add(render_internal::RenderRegistry::Get().renderers, this); }
+void MeshRenderer::OnDisable() { render_internal::RenderRegistry::Remove(render_internal::RenderRegistry::Get().renderers, this); }
 
 void MeshRenderer::SetPrimitive(PrimitiveType type) {
     m_MeshData = GetPrimitiveMesh(type);

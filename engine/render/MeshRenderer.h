@@ -12,7 +12,7 @@
 namespace engine {
 
 class SkinnedMeshRenderer;
-namespace detail {
+namespace render_internal {
 struct RenderRegistry;
 }
 
@@ -78,7 +78,7 @@ public:
     SkinnedMeshRenderer* GetSkin() const;
 
 private:
-    friend struct detail::RenderRegistry;
+    friend struct render_internal::RenderRegistry;
     friend class SkinnedMeshRenderer;
     int m_RegistrySlot = -1;
     std::shared_ptr<Mesh> m_MeshData;

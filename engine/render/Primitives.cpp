@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "engine/render/detail/MeshBuild.h"
+#include "engine/render/internal/MeshBuild.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ MeshData BuildCube() {
             m.normals.push_back(f.n);
             m.uvs.push_back(c * 0.5f + 0.5f);
         }
-        detail::AddQuad(m, base, base + 1, base + 2, base + 3);
+        render_internal::AddQuad(m, base, base + 1, base + 2, base + 3);
     }
     return m;
 }
@@ -63,7 +63,7 @@ MeshData BuildRings(const std::vector<Ring>& rings, int segments) {
     for (std::uint32_t r = 0; r + 1 < rings.size(); ++r)
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             const std::uint32_t a = r * stride + s, b = a + 1, c = a + stride + 1, d = a + stride;
-            detail::AddQuad(m, a, b, c, d);
+            render_internal::AddQuad(m, a, b, c, d);
         }
     return m;
 }
@@ -97,7 +97,7 @@ void AddDisc(MeshData& m, float y, float ny, int segments) {
         m.normals.push_back({0, ny, 0});
         m.uvs.push_back({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) detail::AddTriangle(m, centre, centre + 1 + s, centre + 2 + s);
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) render_internal::AddTriangle(m, centre, centre + 1 + s, centre + 2 + s);
 }
 
 MeshData BuildCylinder() {
@@ -119,7 +119,7 @@ MeshData BuildPlane() {
     for (std::uint32_t z = 0; z < n; ++z)
         for (std::uint32_t x = 0; x < n; ++x) {
             const std::uint32_t a = z * (n + 1) + x;
-            detail::AddQuad(m, a, a + 1, a + n + 2, a + n + 1);
+            render_internal::AddQuad(m, a, a + 1, a + n + 2, a + n + 1);
         }
     return m;
 }
@@ -129,7 +129,7 @@ MeshData BuildQuad() {
     m.positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
     m.normals.assign(4, vec3(0, 0, -1));
     m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    detail::AddQuad(m, 0, 1, 2, 3);
+    render_internal::AddQuad(m, 0, 1, 2, 3);
     return m;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/detail/MeshBuild.h"
+#include "engine/render/internal/MeshBuild.h"
 
 namespace engine {
 
@@ -61,7 +61,7 @@ MeshData BuildRibbon(const std::vector<vec3>& centre, const std::vector<vec3>& u
     }
     for (std::uint32_t i = 0; i + 1 < p.size(); ++i) {
         const std::uint32_t l0 = 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-        detail::AddQuad(m, l0, l1, r1, r0);
+        render_internal::AddQuad(m, l0, l1, r1, r0);
     }
     return m;
 }
@@ -97,7 +97,7 @@ MeshData BuildTube(const std::vector<vec3>& centre, float radius, int sides) {
     for (std::uint32_t i = 0; i + 1 < p.size(); ++i)
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(sides); ++s) {
             const std::uint32_t a = i * stride + s;
-            detail::AddQuad(m, a, a + 1, a + stride + 1, a + stride);
+            render_internal::AddQuad(m, a, a + 1, a + stride + 1, a + stride);
         }
 
     // Caps: a fan over a copy of each end ring, facing out of the tube.
@@ -111,7 +111,7 @@ MeshData BuildTube(const std::vector<vec3>& centre, float radius, int sides) {
             m.normals.push_back(n);
             m.uvs.push_back({0.5f, 0.5f});
         }
-        for (std::uint32_t s = 0; s + 1 < stride; ++s) detail::AddTriangle(m, centreIndex, centreIndex + 1 + s, centreIndex + 2 + s);
+        for (std::uint32_t s = 0; s + 1 < stride; ++s) render_internal::AddTriangle(m, centreIndex, centreIndex + 1 + s, centreIndex + 2 + s);
     };
     cap(0, p.front(), -TangentAt(p, 0));
     cap(static_cast<std::uint32_t>((p.size() - 1) * stride), p.back(), TangentAt(p, p.size() - 1));

@@ -4,7 +4,7 @@
 #include "engine/core/Register.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Material.h"
-#include "engine/render/detail/RenderRegistry.h"
+#include "engine/render/internal/RenderRegistry.h"
 
 namespace engine {
 
@@ -17,11 +17,11 @@ RS_REGISTER(RenderSettings, "RenderSettings") {
     b.Field<&RenderSettings::m_SkyMaterial>("m_SkyMaterial");
 }
 
-void RenderSettings::OnEnable() { detail::RenderRegistry::Add(detail::RenderRegistry::Get().settings, this); }
-void RenderSettings::OnDisable() { detail::RenderRegistry::Remove(detail::RenderRegistry::Get().settings, this); }
+void RenderSettings::OnEnable() { render_internal::RenderRegistry::Add(render_internal::RenderRegistry::Get().settings, this); }
+void RenderSettings::OnDisable() { render_internal::RenderRegistry::Remove(render_internal::RenderRegistry::Get().settings, this); }
 
 RenderSettings* RenderSettings::GetActive() {
-    const auto& list = detail::RenderRegistry::Get().settings;
+    const auto& list = render_internal::RenderRegistry::Get().settings;
     if (list.empty()) return nullptr;
     const Scene* active = World::Current().GetScenes().GetActive();
     for (RenderSettings* s : list)

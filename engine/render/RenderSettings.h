@@ -6,7 +6,7 @@
 namespace engine {
 
 class Material;
-namespace detail {
+namespace render_internal {
 struct RenderRegistry;
 }
 
@@ -33,7 +33,7 @@ public:
     static void SetFogEnabled(bool on);
 
 private:
-    friend struct detail::RenderRegistry;
+    friend struct render_internal::RenderRegistry;
     int m_RegistrySlot = -1;
 };
 

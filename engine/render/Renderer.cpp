@@ -1,6 +1,6 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/render/detail/GL.h"
+#include "engine/render/internal/GL.h"
 
 #include <algorithm>
 #include <array>
@@ -21,9 +21,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/Window.h"
-#include "engine/render/detail/FontAtlas.h"
-#include "engine/render/detail/RenderRegistry.h"
-#include "engine/render/detail/Shaders.h"
+#include "engine/render/internal/FontAtlas.h"
+#include "engine/render/internal/RenderRegistry.h"
+#include "engine/render/internal/Shaders.h"
 
 namespace engine {
 
@@ -181,7 +181,7 @@ struct Renderer::Impl {
     GLuint emptyVao = 0;
     GLuint textVao = 0, textVbo = 0;
     GLuint atlasTextures[2] = {0, 0};
-    detail::FontAtlas fonts[2];  // regular, bold
+    render_internal::FontAtlas fonts[2];  // regular, bold
     bool fontsTried = false;
     std::unordered_set<Mesh::GpuCopy*> uploaded;
 
@@ -219,9 +219,9 @@ void Renderer::Impl::ReleaseMesh(Mesh::GpuCopy& copy) {
 }
 
 void Renderer::Impl::Init() {
-    mesh.id = LinkProgram(detail::shaders::kMeshVertex, detail::shaders::kMeshFragment, "mesh");
-    sky.id = LinkProgram(detail::shaders::kSkyVertex, detail::shaders::kSkyFragment, "sky");
-    text.id = LinkProgram(detail::shaders::kTextVertex, detail::shaders::kTextFragment, "label");
+    mesh.id = LinkProgram(render_internal::shaders::kMeshVertex, render_internal::shaders::kMeshFragment, "mesh");
+    sky.id = LinkProgram(render_internal::shaders::kSkyVertex, render_internal::shaders::kSkyFragment, "sky");
+    text.id = LinkProgram(render_internal::shaders::kTextVertex, render_internal::shaders::kTextFragment, "label");
     if (!mesh.id || !sky.id || !text.id) return;
     mesh.Locate();
     sky.Locate();
@@ -235,7 +235,7 @@ void Renderer::Impl::Init() {
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     glBindVertexArray(0);
     s_Active = this;
-    detail::g_ReleaseMeshGpu = &ReleaseMesh;
+    render_internal::g_ReleaseMeshGpu = &ReleaseMesh;
     ready = true;
 }
 
@@ -251,7 +251,7 @@ void Renderer::Impl::Shutdown() {
     uploaded.clear();
     if (s_Active == this) {
         s_Active = nullptr;
-        detail::g_ReleaseMeshGpu = nullptr;
+        render_internal::g_ReleaseMeshGpu = nullptr;
     }
     glDeleteProgram(mesh.id);
     glDeleteProgram(sky.id);
@@ -457,7 +457,7 @@ void Renderer::Impl::RenderCamera(Camera& cam, int width, int height) {
 
     opaque.clear();
     transparent.clear();
-    for (const MeshRenderer* r : detail::RenderRegistry::Get().renderers) {
+    for (const MeshRenderer* r : render_internal::RenderRegistry::Get().renderers) {
         const auto& meshPtr = r->GetMesh();
         if (!meshPtr || meshPtr->GetTriangleCount() == 0 || !cam.m_CullingMask.Contains(r->GetGameObject().GetLayer())) continue;
         const Mesh& m = *meshPtr;
@@ -474,7 +474,7 @@ void Renderer::Impl::RenderCamera(Camera& cam, int width, int height) {
         if (mat.m_Shader == ShaderKind::Sky) continue;
         (mat.IsTransparent() ? transparent : opaque).push_back({r, distance, false});
     }
-    for (const TextLabel* label : detail::RenderRegistry::Get().labels) {
+    for (const TextLabel* label : render_internal::RenderRegistry::Get().labels) {
         if (label->m_Text.empty() || !cam.m_CullingMask.Contains(label->GetGameObject().GetLayer())) continue;
         const vec3 p = label->GetTransform().GetPosition();
         if (!SphereVisible(v.planes, p, std::abs(label->m_FontSize) * 0.5f * static_cast<float>(label->m_Text.size()))) continue;
@@ -607,7 +607,7 @@ void Renderer::Render() {
     glViewport(0, 0, window->GetWidth(), window->GetHeight());
 
     // By depth, keeping the enable order among equals (an insertion sort: a few cameras, no allocation).
-    r.cameras.assign(detail::RenderRegistry::Get().cameras.begin(), detail::RenderRegistry::Get().cameras.end());
+    r.cameras.assign(render_internal::RenderRegistry::Get().cameras.begin(), render_internal::RenderRegistry::Get().cameras.end());
     for (std::size_t i = 1; i < r.cameras.size(); ++i)
         for (std::size_t j = i; j > 0 && r.cameras[j]->m_Depth < r.cameras[j - 1]->m_Depth; --j) std::swap(r.cameras[j], r.cameras[j - 1]);
     if (r.cameras.empty()) {

@@ -1,7 +1,7 @@
 #include "engine/render/TextLabel.h"
 
 #include "engine/core/Register.h"
-#include "engine/render/detail/RenderRegistry.h"
+#include "engine/render/internal/RenderRegistry.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ RS_REGISTER(TextLabel, "TextLabel") {
     b.Field<&TextLabel::m_Bold>("m_Bold");
 }
 
-void TextLabel::OnEnable() { detail::RenderRegistry::Add(detail::RenderRegistry::Get().labels, this); }
-void TextLabel::OnDisable() { detail::RenderRegistry::Remove(detail::RenderRegistry::Get().labels, this); }
+void TextLabel::OnEnable() { render_internal::RenderRegistry::Add(render_internal::RenderRegistry::Get().labels, this); }
+void TextLabel::OnDisable() { render_internal::RenderRegistry::Remove(render_internal::RenderRegistry::Get().labels, this); }
 
 }  // namespace engine

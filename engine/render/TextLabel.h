@@ -9,7 +9,7 @@
 
 namespace engine {
 
-namespace detail {
+namespace render_internal {
 struct RenderRegistry;
 }
 
@@ -50,7 +50,7 @@ public:
     Layout& GetLayoutCache() const { return m_Layout; }
 
 private:
-    friend struct detail::RenderRegistry;
+    friend struct render_internal::RenderRegistry;
     int m_RegistrySlot = -1;
     mutable Layout m_Layout;
 };

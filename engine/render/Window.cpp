@@ -1,22 +1,25 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include "engine/render/detail/GL.h"
+#include "engine/render/internal/GL.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/render/detail/Png.h"
+#include "engine/render/internal/Png.h"
 
 namespace engine {
 
 struct Window::Native {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    GLsync lastFrame = nullptr;  // signalled when the GPU has finished the previous frame
 };
 
 namespace {
@@ -47,6 +50,36 @@ void SetContextAttributes(bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
 }
 
+bool IsInvisibleDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+/// Only a display someone can see counts as one. Without one SDL falls back to its offscreen or
+/// dummy driver and the game would run with nothing on screen, so those drivers count only when
+/// asked for by name (SDL_VIDEODRIVER=offscreen). Otherwise SDL may try only the display
+/// servers the session names: X11 through DISPLAY, Wayland through WAYLAND_DISPLAY. False, with
+/// `error` set, when there is none; `displays` says which were named ("DISPLAY=:0").
+bool ChooseVideoDrivers(bool& explicitDriver, [[maybe_unused]] std::string& displays, [[maybe_unused]] std::string& error) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    explicitDriver = asked && *asked;
+    if (explicitDriver) return true;
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::string drivers;
+    for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+        displays += (displays.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
+    if (drivers.empty()) {
+        error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#endif
+    return true;
+}
+
 }  // namespace
 
 Window* Window::Open(World& world, const WindowOptions& options, std::string* error) {
@@ -55,7 +88,17 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
         return nullptr;
     };
     if (world.FindSystem<Window>()) return fail("a window is already open");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL video: ") + SDL_GetError());
+    bool explicitDriver = false;
+    std::string displays, noDisplay;
+    if (!ChooseVideoDrivers(explicitDriver, displays, noDisplay)) return fail(noDisplay);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string sdl = std::string("SDL video: ") + SDL_GetError();
+        return fail(displays.empty() ? sdl : "no display answers at " + displays + " (" + sdl + ")");
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !explicitDriver && IsInvisibleDriver(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(std::string("no display (SDL found only its ") + driver + " video driver)");
+    }
 
     std::string problem;
     // First with multisampling, then without it: some drivers refuse multisampled visuals.
@@ -116,6 +159,8 @@ Window::~Window() {
 void Window::ShutdownContext() {
     if (!m_Native || !m_Native->window) return;
     SDL_GL_MakeCurrent(m_Native->window, m_Native->context);
+    if (m_Native->lastFrame) glDeleteSync(m_Native->lastFrame);
+    m_Native->lastFrame = nullptr;
     auto listeners = std::move(m_ShutdownListeners);
     for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) it->second();
     SDL_GL_DeleteContext(m_Native->context);
@@ -244,7 +289,7 @@ bool Window::SaveScreenshot(const std::string& path) const {
         Log::Error("screenshot: cannot read the frame back from OpenGL");
         return false;
     }
-    if (!detail::WritePng(path, m_Width, m_Height, rgba)) return false;
+    if (!render_internal::WritePng(path, m_Width, m_Height, rgba)) return false;
     Log::Info("screenshot " + path + " (" + std::to_string(m_Width) + "x" + std::to_string(m_Height) + ")");
     return true;
 }
@@ -258,6 +303,22 @@ void Window::Render() {
         if (!SaveScreenshot(path)) Application::Quit(4);
     }
     SDL_GL_SwapWindow(m_Native->window);
+#ifndef __EMSCRIPTEN__  // the browser presents one frame per animation frame; WebGL may not wait
+    LimitFramesInFlight();
+#endif
+}
+
+void Window::LimitFramesInFlight() {
+    // Without vertical sync to pace the swaps (Xvfb, the offscreen driver, vsync off) the driver
+    // would queue frames without bound: memory grows and closing the context waits for every
+    // queued frame. Waiting for the previous frame keeps at most one frame queued behind the
+    // one being drawn.
+    Native& n = *m_Native;
+    if (n.lastFrame) {
+        glClientWaitSync(n.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{1000000000});
+        glDeleteSync(n.lastFrame);
+    }
+    n.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 }  // namespace engine

@@ -31,7 +31,8 @@ public:
     using EventListener = std::function<void(const SDL_Event&)>;
 
     /// Opens the window and adds it to `world`; null (with `error` set) when the platform cannot
-    /// give a window or an OpenGL 3.3 context (no display, no driver).
+    /// give a window or an OpenGL 3.3 context (no display, no driver). SDL's offscreen and dummy
+    /// video drivers show nothing, so they count as no display unless SDL_VIDEODRIVER names them.
     static Window* Open(World& world, const WindowOptions& options, std::string* error = nullptr);
     /// The current world's window, or null: headless, or once the window has closed while its
     /// world tears down (systems destroyed after it may ask).
@@ -78,6 +79,7 @@ private:
         EventListener fn;
     };
     void RefreshSize();
+    void LimitFramesInFlight();
     void Dispatch(const SDL_Event& event);
     void ShutdownContext();
 

@@ -5,7 +5,9 @@
 #include "engine/core/DataAsset.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/serialize/Json.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/World.h"
+#include "engine/serialize/TemplateLibrary.h"
 
 namespace fs = std::filesystem;
 
@@ -13,8 +15,17 @@ namespace engine {
 
 static constexpr std::string_view kAssetSuffix = ".asset.json";
 
-AssetDatabase::AssetDatabase() { RefreshRegistry(); }
+AssetDatabase::AssetDatabase(World& world) : m_World(world) { RefreshRegistry(); }
 AssetDatabase::~AssetDatabase() = default;
+
+ReadResolvers AssetDatabase::GetResolvers() {
+    ReadResolvers r;
+    World* world = &m_World;
+    r.layer = [world](std::string_view name) { return world->GetProjectSettings().NameToLayer(name); };
+    r.asset = [this](const std::string& name, const ClassInfo& want, std::string& error) { return Load(name, want, error); };
+    r.templateExists = [world](const std::string& name) { return world->GetTemplates().Exists(name); };
+    return r;
+}
 
 void AssetDatabase::RefreshRegistry() {
     const fs::path root(Files::AssetsPath());
@@ -94,7 +105,7 @@ DataAsset* AssetDatabase::LoadEntry(const std::string& name, Entry& entry, std::
         return nullptr;
     }
     ContentReport report;
-    ReadContext ctx(report, source);
+    ReadContext ctx(report, source, GetResolvers());
     Json json;
     if (!ParseJson(text, json, ctx) || !json.is_object() || !json.contains("type") || !json["type"].is_string()) {
         if (report.IsClean()) ctx.Error("type", "a data asset is an object with a \"type\"");

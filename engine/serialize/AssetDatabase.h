@@ -5,19 +5,25 @@
 #include <vector>
 
 #include "engine/core/ClassInfo.h"
+#include "engine/serialize/Json.h"
 
 namespace engine {
 
 class DataAsset;
 class Object;
+class World;
 
 /// The data assets of a world: every "<Name>.asset.json" under the assets folder, by name,
 /// loaded on first use and kept for the world's life. Loading creates the asset before reading
 /// its fields, so assets that reference each other in a cycle (level-loop states) load fine.
 class AssetDatabase {
 public:
-    AssetDatabase();
+    explicit AssetDatabase(World& world);
     ~AssetDatabase();
+
+    /// Resolvers for reads against this world: its layers, its data assets (this database) and
+    /// its templates. Content documents and data assets are read with them.
+    ReadResolvers GetResolvers();
 
     void RefreshRegistry();
     /// An asset from text (tests); replaces a file of the same name. `folder` places it for LoadAll.
@@ -49,6 +55,7 @@ private:
         bool failed = false;
     };
     DataAsset* LoadEntry(const std::string& name, Entry& entry, std::string& error);
+    World& m_World;
     std::map<std::string, Entry> m_Entries;
 };
 

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Json.h"
 #include "engine/serialize/TemplateLibrary.h"
 #include "engine/serialize/TemplateRef.h"
@@ -57,8 +59,9 @@ bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> key
 
 class DocumentBuilder {
 public:
-    DocumentBuilder(ContentReport& report, const std::string& source, Scene* scene, int depth)
-        : m_Ctx(report, source), m_World(World::Current()), m_Scene(scene), m_Depth(depth) {
+    /// Builds for `scene` of `world` (objects, templates, layers and data assets of that world).
+    DocumentBuilder(World& world, ContentReport& report, const std::string& source, Scene* scene, int depth)
+        : m_Ctx(report, source, world.GetAssets().GetResolvers()), m_World(world), m_Scene(scene), m_Depth(depth) {
         m_Ctx.deferRef = [this](const TypeInfo& type, void* field, const Json& ref, const std::string& fieldPath) {
             m_Pending.push_back({&type, field, ref["ref"].get<std::string>(), m_Ctx.objectPath, m_Ctx.fieldPrefix + fieldPath, m_CurrentOwner});
         };
@@ -105,7 +108,7 @@ public:
             return nullptr;
         }
         // The template is built on its own (its ids and paths are its own), then put in place.
-        DocumentBuilder inner(m_Ctx.GetReport(), doc->GetSource(), m_Scene, m_Depth + 1);
+        DocumentBuilder inner(m_World, m_Ctx.GetReport(), doc->GetSource(), m_Scene, m_Depth + 1);
         GameObject* go = inner.BuildObject(doc->GetJson(), nullptr, parentPath);
         inner.ResolveRefs();
         if (inner.HasErrors()) m_TemplateErrors = true;
@@ -328,15 +331,16 @@ private:
     bool m_TemplateErrors = false;
 };
 
-void DestroyDetached(const std::vector<GameObject*>& roots) {
+void DestroyDetached(World& world, const std::vector<GameObject*>& roots) {
     for (GameObject* go : roots)
-        if (go && go->IsAlive()) World::Current().DestroyNow(go);
+        if (go && go->IsAlive()) world.DestroyNow(go);
 }
 
 }  // namespace
 
-bool BuildScene(const ContentDocument& doc, Scene& scene, ContentReport& report) {
-    DocumentBuilder builder(report, doc.GetSource(), &scene, 0);
+bool BuildSceneObjects(const ContentDocument& doc, Scene& scene, ContentReport& report, std::vector<GameObject*>& roots) {
+    World& world = scene.GetWorld();
+    DocumentBuilder builder(world, report, doc.GetSource(), &scene, 0);
     const Json& root = doc.GetJson();
     ReadContext& ctx = builder.GetContext();
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
@@ -348,26 +352,22 @@ bool BuildScene(const ContentDocument& doc, Scene& scene, ContentReport& report)
         builder.ResolveRefs();
     }
     if (builder.HasErrors() || !report.IsClean()) {
-        report.LogAll();
-        DestroyDetached(builder.GetRoots());
+        DestroyDetached(world, builder.GetRoots());
         return false;
     }
-    World& world = World::Current();
-    const std::vector<GameObject*> roots = builder.GetRoots();
-    for (GameObject* go : roots)
-        if (go->IsAlive()) world.AttachRoot(*go, &scene);
+    roots = builder.GetRoots();
     return true;
 }
 
 static GameObject* InstantiateImpl(const std::string& name, Transform* parent, const vec3* position, const quat* rotation) {
-    World& world = World::Current();
+    World& world = parent ? parent->GetWorld() : World::Current();
     Scene* scene = parent ? parent->GetGameObject().GetScene() : world.GetScenes().GetActive();
     ContentReport report;
-    DocumentBuilder builder(report, name + ".template.json", scene, 0);
+    DocumentBuilder builder(world, report, name + ".template.json", scene, 0);
     GameObject* go = builder.BuildTemplateInstance(name, nullptr, "", name);
     if (!go || builder.HasErrors() || !report.IsClean()) {
         report.LogAll();
-        if (go) DestroyDetached({go});
+        if (go) DestroyDetached(world, {go});
         return nullptr;
     }
     Transform& t = go->GetTransform();
@@ -382,18 +382,12 @@ static GameObject* InstantiateImpl(const std::string& name, Transform* parent, c
 }
 
 GameObject* Instantiate(const TemplateRef& templ, Transform* parent) {
-    if (!templ.IsSet()) {
-        Log::Error("cannot instantiate an empty template reference");
-        return nullptr;
-    }
+    if (!RS_CHECK(templ.IsSet(), "cannot instantiate an empty template reference")) return nullptr;
     return InstantiateImpl(templ.GetName(), parent, nullptr, nullptr);
 }
 
 GameObject* Instantiate(const TemplateRef& templ, const vec3& position, const quat& rotation, Transform* parent) {
-    if (!templ.IsSet()) {
-        Log::Error("cannot instantiate an empty template reference");
-        return nullptr;
-    }
+    if (!RS_CHECK(templ.IsSet(), "cannot instantiate an empty template reference")) return nullptr;
     return InstantiateImpl(templ.GetName(), parent, &position, &rotation);
 }
 
@@ -415,7 +409,7 @@ Json WriteObjectJson(const GameObject& go, const std::unordered_map<const Object
     out["id"] = ids.at(&go);
     if (go.GetTag() != "Untagged") out["tag"] = go.GetTag();
     if (go.GetLayer() != 0) {
-        const auto layerName = World::Current().GetProjectSettings().LayerToName(go.GetLayer());
+        const auto layerName = go.GetWorld().GetProjectSettings().LayerToName(go.GetLayer());
         out["layer"] = layerName.empty() ? Json(go.GetLayer()) : Json(std::string(layerName));
     }
     if (!go.IsActiveSelf()) out["active"] = false;
@@ -447,6 +441,8 @@ Json WriteObject(const GameObject& root) {
     std::unordered_map<const Object*, std::string> ids;
     AssignIds(root, ids);
     WriteContext ctx;
+    const ProjectSettings* settings = &root.GetWorld().GetProjectSettings();
+    ctx.layerName = [settings](int layer) { return settings->LayerToName(layer); };
     ctx.nameRef = [&ids, &root](const Object& target) -> Json {
         // A transform is named by its object (the document has no entry for transforms).
         const Object* named = target.IsA<Transform>() ? &static_cast<const Transform&>(target).GetGameObject() : &target;
@@ -458,16 +454,16 @@ Json WriteObject(const GameObject& root) {
 }
 
 GameObject* Clone(const GameObject& original, Transform* parent) {
-    World& world = World::Current();
+    World& world = original.GetWorld();
     Scene* scene = parent ? parent->GetGameObject().GetScene() : original.GetScene();
     ContentReport report;
     const std::string source = "clone of " + original.GetPath();
-    DocumentBuilder builder(report, source, scene, 0);
+    DocumentBuilder builder(world, report, source, scene, 0);
     GameObject* go = builder.BuildObject(WriteObject(original), nullptr, "");
     builder.ResolveRefs();
     if (!go || builder.HasErrors()) {
         report.LogAll();
-        DestroyDetached(builder.GetRoots());
+        DestroyDetached(world, builder.GetRoots());
         return nullptr;
     }
     if (parent) go->GetTransform().SetParent(parent, false);

@@ -16,6 +16,7 @@
 // the object path and the field.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -43,9 +44,11 @@ private:
     std::string m_Source;
 };
 
-/// Builds the objects of a scene document into `scene` and activates them (Awake, OnEnable).
-/// Nothing is built when the document has errors; they are all in `report` (and logged).
-bool BuildScene(const ContentDocument& doc, Scene& scene, ContentReport& report);
+/// Builds the objects of a scene document for `scene`, detached: they belong to the scene but are
+/// not in it yet and no hook has run (World::AttachRoot puts each root in and activates it).
+/// When the document has errors nothing is left behind and they are all in `report` (not logged:
+/// the caller logs them once).
+bool BuildSceneObjects(const ContentDocument& doc, Scene& scene, ContentReport& report, std::vector<GameObject*>& roots);
 
 /// A new instance of a template (the problems are logged and null returned when it is broken).
 /// Without a parent it goes to the root of the active scene; the template's own local pose is kept.

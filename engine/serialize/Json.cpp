@@ -8,9 +8,7 @@
 #include "engine/core/DataAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/core/ProjectSettings.h"
-#include "engine/core/World.h"
-#include "engine/serialize/AssetDatabase.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -156,14 +154,17 @@ void ReadLayerMask(LayerMask& m, const Json& j, ReadContext& ctx, const std::str
         ctx.Error(path, "expected a list of layer names, got " + Describe(j));
         return;
     }
+    if (!ctx.resolve.layer) {
+        ctx.Error(path, "layer names cannot be resolved here; give the mask as a number");
+        return;
+    }
     LayerMask out;
-    const ProjectSettings& settings = World::Current().GetProjectSettings();
     for (const Json& e : j) {
         if (!e.is_string()) {
             ctx.Error(path, "expected layer names");
             return;
         }
-        const int layer = settings.NameToLayer(e.get<std::string>());
+        const int layer = ctx.resolve.layer(e.get<std::string>());
         if (layer < 0) {
             ctx.Error(path, "unknown layer \"" + e.get<std::string>() + "\"");
             continue;
@@ -180,9 +181,13 @@ void ReadRef(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx,
     }
     if (j.is_object() && j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
         const std::string name = j["asset"].get<std::string>();
+        if (!ctx.resolve.asset) {
+            ctx.Error(path, "references to data assets are not allowed here (\"" + name + "\")");
+            return;
+        }
         const ClassInfo& want = *type.refClass();
         std::string error;
-        Object* asset = World::Current().GetAssets().Load(name, want, error);
+        Object* asset = ctx.resolve.asset(name, want, error);
         if (!asset) {
             ctx.Error(path, error);
             return;
@@ -199,6 +204,37 @@ void ReadRef(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx,
         return;
     }
     ctx.Error(path, "expected null, {\"ref\": \"<id or path>\"} or {\"asset\": \"<name>\"}, got " + j.dump());
+}
+
+void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::string& path) {
+    a = MethodArg{};
+    if (j.is_null()) return;
+    if (j.is_boolean()) {
+        a.kind = MethodArg::Kind::Bool;
+        a.b = j.get<bool>();
+    } else if (j.is_number_integer()) {
+        a.kind = MethodArg::Kind::Int;
+        a.i = j.get<std::int64_t>();
+    } else if (j.is_number()) {
+        a.kind = MethodArg::Kind::Float;
+        a.f = j.get<double>();
+    } else if (j.is_string()) {
+        a.kind = MethodArg::Kind::String;
+        a.s = j.get<std::string>();
+    } else {
+        ctx.Error(path, "an argument is null, a boolean, a number or a string");
+    }
+}
+
+Json WriteArgument(const MethodArg& a) {
+    switch (a.kind) {
+        case MethodArg::Kind::None: return nullptr;
+        case MethodArg::Kind::Bool: return a.b;
+        case MethodArg::Kind::Int: return a.i;
+        case MethodArg::Kind::Float: return a.f;
+        case MethodArg::Kind::String: return a.s;
+    }
+    return nullptr;
 }
 
 void ReadOwned(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx, const std::string& path) {
@@ -279,6 +315,7 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
         }
         case TypeKind::Color: ReadColor(*static_cast<Color*>(value), j, ctx, path); return;
         case TypeKind::LayerMask: ReadLayerMask(*static_cast<LayerMask*>(value), j, ctx, path); return;
+        case TypeKind::Argument: ReadArgument(*static_cast<MethodArg*>(value), j, ctx, path); return;
         case TypeKind::Ref: ReadRef(type, value, j, ctx, path); return;
         case TypeKind::List: {
             if (!j.is_array()) {
@@ -386,20 +423,21 @@ Json WriteValue(const TypeInfo& type, const void* value, WriteContext& ctx) {
         case TypeKind::LayerMask: {
             const LayerMask m = *static_cast<const LayerMask*>(value);
             if (m == LayerMask::Everything()) return "Everything";
+            if (!ctx.layerName) return m.value;
             Json names = Json::array();
-            const ProjectSettings& settings = World::Current().GetProjectSettings();
             for (int i = 0; i < 32; ++i)
                 if (m.Contains(i)) {
-                    const auto n = settings.LayerToName(i);
+                    const auto n = ctx.layerName(i);
                     if (n.empty()) return m.value;  // an unnamed layer: keep the raw mask
                     names.push_back(std::string(n));
                 }
             return names;
         }
+        case TypeKind::Argument: return WriteArgument(*static_cast<const MethodArg*>(value));
         case TypeKind::Ref: {
             const Object* target = type.refGet(value);
             if (!target) return nullptr;
-            if (const auto* asset = target->As<DataAsset>()) return Json{{"asset", asset->GetName()}};
+            if (const auto* asset = target->As<DataAsset>(); asset && !ctx.assetsThroughNameRef) return Json{{"asset", asset->GetName()}};
             return ctx.nameRef ? ctx.nameRef(*target) : Json(nullptr);
         }
         case TypeKind::List: {
@@ -427,6 +465,26 @@ Json WriteValue(const TypeInfo& type, const void* value, WriteContext& ctx) {
         }
     }
     return nullptr;
+}
+
+bool CopyFields(const ClassInfo& cls, const void* from, void* to, ContentReport& report) {
+    // Through a write and a read; every reference is written as an index into `targets`, so
+    // the copy points at the very objects the original does.
+    std::vector<Ref<Object>> targets;
+    WriteContext wctx;
+    wctx.assetsThroughNameRef = true;
+    wctx.nameRef = [&targets](const Object& target) -> Json {
+        targets.emplace_back(const_cast<Object*>(&target));
+        return Json{{"ref", std::to_string(targets.size() - 1)}};
+    };
+    const Json json = WriteFields(cls, from, wctx);
+    ReadContext rctx(report, "copy of a " + std::string(cls.name));
+    rctx.deferRef = [&targets](const TypeInfo& type, void* field, const Json& ref, const std::string&) {
+        const std::size_t index = std::stoul(ref["ref"].get<std::string>());
+        type.refSet(field, index < targets.size() ? targets[index].Get() : nullptr);
+    };
+    ReadFields(cls, to, json, rctx);
+    return !rctx.HasErrors();
 }
 
 Json WriteFields(const ClassInfo& cls, const void* self, WriteContext& ctx) {

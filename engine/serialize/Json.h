@@ -1,6 +1,12 @@
 #pragma once
 // Reading and writing reflected values as JSON (nlohmann ordered_json, so keys keep the order in
 // which fields are declared).
+//
+// Values never reach into a live world: what a text names outside itself (layer names, data
+// assets, templates, objects of the same document) is resolved through the resolvers handed to
+// the read. A read without one reports such a value as an error, so parsing a save file or a
+// remote text can never load assets into whichever world happens to be current. The content
+// loader and the asset database hand their world's resolvers (AssetDatabase::GetResolvers).
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -16,14 +22,27 @@ namespace engine {
 
 class Object;
 
+/// How a read turns names into things outside the text. Each one is optional; without it the
+/// kind of value it resolves is an error in this text.
+struct ReadResolvers {
+    /// The layer number of a layer name, or -1 when there is no such layer.
+    std::function<int(std::string_view name)> layer;
+    /// The data asset named `name` if it is a `want` (loading it on first use); null with `error`.
+    std::function<Object*(const std::string& name, const ClassInfo& want, std::string& error)> asset;
+    /// Whether an object template of that name exists.
+    std::function<bool(const std::string& name)> templateExists;
+};
+
 /// State of one read: where we are (file, object, field) for messages, how strict to be, and
-/// what to do with references to objects of the same document.
+/// how names are resolved.
 class ReadContext {
 public:
-    ReadContext(ContentReport& report, std::string file) : m_Report(report), m_File(std::move(file)) {}
+    ReadContext(ContentReport& report, std::string file, ReadResolvers resolvers = {})
+        : resolve(std::move(resolvers)), m_Report(report), m_File(std::move(file)) {}
 
     /// Unknown keys are errors (content files) or ignored (save files).
     bool strictFields = true;
+    ReadResolvers resolve;
     /// {"ref": ...} values: called with the field's type and location; null means refs are not
     /// allowed here (data assets, save files).
     std::function<void(const TypeInfo& type, void* field, const Json& ref, const std::string& fieldPath)> deferRef;
@@ -41,11 +60,15 @@ private:
     int m_Errors = 0;
 };
 
-/// State of one write: how to name referenced objects.
+/// State of one write: how to name referenced objects and layers.
 class WriteContext {
 public:
     /// Returns the reference JSON for a referenced object, or null JSON when it cannot be named.
     std::function<Json(const Object& target)> nameRef;
+    /// The name of a layer ("" when unnamed). Without it layer masks are written as numbers.
+    std::function<std::string_view(int layer)> layerName;
+    /// Data assets go through nameRef too, instead of {"asset": name} (copies).
+    bool assetsThroughNameRef = false;
 };
 
 bool ParseJson(const std::string& text, Json& out, ReadContext& ctx);
@@ -70,9 +93,12 @@ std::string ToJsonText(const T& record) {
 
 /// Reads `text` into `record`; keys match by name, missing keys keep their values. Returns false
 /// (and fills `report`) when the text is not JSON, not an object or has a field of the wrong type.
+/// Nothing outside the text is resolved (no world is needed): an asset reference or a layer name
+/// in it is an error unless `resolvers` are given.
 template <class T>
-bool FromJsonText(const std::string& text, T& record, ContentReport& report, const std::string& source, bool strictFields = false) {
-    ReadContext ctx(report, source);
+bool FromJsonText(const std::string& text, T& record, ContentReport& report, const std::string& source, bool strictFields = false,
+                  ReadResolvers resolvers = {}) {
+    ReadContext ctx(report, source, std::move(resolvers));
     ctx.strictFields = strictFields;
     Json json;
     if (!ParseJson(text, json, ctx)) return false;
@@ -84,15 +110,18 @@ bool FromJsonText(const std::string& text, T& record, ContentReport& report, con
     return !ctx.HasErrors();
 }
 
-/// A deep copy through a write and a read of the reflected fields.
+/// Copies every reflected field of `from` into `to` (both pointers to `cls`): a deep copy of values
+/// and owned records; references (objects, components, data assets) point at the same targets.
+/// False (and `report` filled) when a field could not be copied.
+bool CopyFields(const ClassInfo& cls, const void* from, void* to, ContentReport& report);
+
+/// A deep copy of a record (see CopyFields); a field that cannot be copied is logged.
 template <class T>
 T CloneRecord(const T& record) {
-    WriteContext wctx;
-    const Json json = WriteFields(T::StaticClass(), &record, wctx);
     T copy;
     ContentReport report;
-    ReadContext rctx(report, "clone");
-    ReadFields(T::StaticClass(), &copy, json, rctx);
+    CopyFields(T::StaticClass(), &record, &copy, report);
+    report.LogAll();
     return copy;
 }
 

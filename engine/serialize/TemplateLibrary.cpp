@@ -4,7 +4,6 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/serialize/ContentLoader.h"
 #include "engine/serialize/Json.h"
 #include "engine/serialize/TemplateRef.h"
@@ -85,7 +84,8 @@ const TypeInfo* TypeOf<TemplateRef>::Get() {
                 return;
             }
             const std::string name = j["template"].get<std::string>();
-            if (!World::Current().GetTemplates().Exists(name)) {
+            // Without a resolver (a copy, a text read on its own) the name is taken as it is.
+            if (ctx.resolve.templateExists && !ctx.resolve.templateExists(name)) {
                 ctx.Error("", "no template named \"" + name + "\"");
                 return;
             }

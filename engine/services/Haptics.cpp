@@ -44,31 +44,58 @@ Rumble RumbleOf(HapticPattern p) {
 DeviceHaptics::DeviceHaptics() = default;
 
 DeviceHaptics::~DeviceHaptics() {
-    if (m_Device) {
-        SDL_HapticClose(static_cast<SDL_Haptic*>(m_Device));
+    if (m_Haptic) {
+        SDL_HapticClose(static_cast<SDL_Haptic*>(m_Haptic));
         SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    }
+    if (m_Controller) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(m_Controller));
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 }
 
-void DeviceHaptics::Trigger(HapticPattern pattern) {
-    if (!m_Probed) {
-        m_Probed = true;
-        if (!Application::IsHeadless() && SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
-            if (SDL_NumHaptics() > 0) {
-                SDL_Haptic* device = SDL_HapticOpen(0);
-                if (device && SDL_HapticRumbleInit(device) == 0) m_Device = device;
-                else if (device) SDL_HapticClose(device);
-            }
-            if (!m_Device) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+void DeviceHaptics::Probe() {
+    if (m_Probed) return;
+    m_Probed = true;
+    if (Application::IsHeadless()) return;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
+        for (int i = 0; i < SDL_NumHaptics() && !m_Haptic; ++i) {
+            SDL_Haptic* device = SDL_HapticOpen(i);
+            if (device && SDL_HapticRumbleInit(device) == 0) m_Haptic = device;
+            else if (device) SDL_HapticClose(device);
         }
+        if (!m_Haptic) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     }
-    if (m_Device) {
-        const Rumble r = RumbleOf(pattern);
-        SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(m_Device), r.strength, r.milliseconds);
+    if (m_Haptic || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    for (int i = 0; i < SDL_NumJoysticks() && !m_Controller; ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        SDL_GameController* pad = SDL_GameControllerOpen(i);
+        if (pad && SDL_GameControllerHasRumble(pad)) m_Controller = pad;
+        else if (pad) SDL_GameControllerClose(pad);
+    }
+    if (!m_Controller) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         return;
     }
-    m_Recorded.push_back(pattern);
-    Log::Info("haptic " + std::string(HapticPatternName(pattern)));
+    const char* name = SDL_GameControllerName(static_cast<SDL_GameController*>(m_Controller));
+    Log::Info(std::string("haptics rumble on the game controller \"") + (name ? name : "?") + "\"");
+}
+
+bool DeviceHaptics::HasDevice() {
+    Probe();
+    return m_Haptic || m_Controller;
+}
+
+void DeviceHaptics::Trigger(HapticPattern pattern) {
+    Probe();
+    const Rumble r = RumbleOf(pattern);
+    if (m_Haptic) {
+        SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(m_Haptic), r.strength, r.milliseconds);
+    } else if (m_Controller) {
+        const auto strength = static_cast<Uint16>(r.strength * 0xFFFF);
+        SDL_GameControllerRumble(static_cast<SDL_GameController*>(m_Controller), strength, strength, r.milliseconds);
+    }
+    // No device: a desktop without one feels nothing, and says nothing about it.
 }
 
 }  // namespace engine

@@ -25,19 +25,24 @@ public:
     void Trigger(HapticPattern pattern) override { triggered.push_back(pattern); }
 };
 
-/// Rumbles an SDL haptic device when one is present; otherwise records the pattern and writes a
-/// log line. Never touches SDL when the run is headless.
+/// Rumbles a device of the desktop: an SDL haptic device, else a game controller that can
+/// rumble, probed once on the first pattern. Without one (and always headless, where SDL is
+/// never touched) a pattern is silent: nothing is logged or kept, however often it comes.
 class DeviceHaptics : public Haptics {
 public:
     DeviceHaptics();
     ~DeviceHaptics() override;
+    DeviceHaptics(const DeviceHaptics&) = delete;
+    DeviceHaptics& operator=(const DeviceHaptics&) = delete;
     void Trigger(HapticPattern pattern) override;
-    const std::vector<HapticPattern>& GetRecorded() const { return m_Recorded; }
+    /// Whether a rumble device was found (probes when nothing was asked yet).
+    bool HasDevice();
 
 private:
-    void* m_Device = nullptr;  // SDL_Haptic*
+    void Probe();
+    void* m_Haptic = nullptr;      // SDL_Haptic*
+    void* m_Controller = nullptr;  // SDL_GameController*
     bool m_Probed = false;
-    std::vector<HapticPattern> m_Recorded;
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "core/Logger.h"
 
-#include "engine/core/Objects.h"
 #include "engine/core/Register.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
@@ -48,12 +47,8 @@ void Logger::LogError(const std::string& tag, const std::string& message) {
 }
 
 Logger* Logger::Instance() {
-    engine::Ref<Logger>& instance = Slot();
-    if (!instance) {
-        instance = engine::FindObjectOfType<Logger>();
-        if (instance) instance->Initialize();
-    }
-    return instance.Get();
+    // No search of the scenes (every log line would pay for one when there is no Logger).
+    return engine::World::HasCurrent() ? Slot().Get() : nullptr;
 }
 
 void Logger::Awake() {

@@ -32,8 +32,7 @@ public:
     /// "<color=#RRGGBBAA>line</color>".
     static std::string ColorLine(const std::string& line, const engine::Color& color);
 
-    /// The shared logger; when none is stored, the first Logger of the loaded scenes (initialised
-    /// on the way). Null when there is none.
+    /// The shared logger (the first that woke), or null when there is none.
     static Logger* Instance();
 
     void Awake() override;

@@ -8,7 +8,7 @@
 
 #include "engine/core/Math.h"
 
-namespace engine::physics_detail {
+namespace engine::physics_internal {
 
 inline btVector3 ToBt(const vec3& v) { return {v.x, v.y, v.z}; }
 inline vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -25,4 +25,4 @@ inline bool NearlyEqual(const btTransform& a, const btTransform& b, float eps = 
     return std::fabs(std::fabs(qa.dot(qb)) - 1.f) < eps;
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics_internal

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -16,7 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 
-namespace engine::physics_detail {
+namespace engine::physics_internal {
 
 namespace {
 
@@ -239,10 +240,7 @@ bool BulletWorld::ShouldTouch(const ColliderProxy& a, const ColliderProxy& b) co
 }
 
 void BulletWorld::SetGravity(const vec3& gravity) {
-    if (!IsFinite(gravity)) {
-        Log::Error("Physics.SetGravity: the gravity must be finite");
-        return;
-    }
+    if (!RS_CHECK(IsFinite(gravity), "Physics.SetGravity: the gravity must be finite")) return;
     m_Gravity = gravity;
     m_World->setGravity(ToBt(gravity));
     for (BodyProxy* b : m_Bodies) UpdateMassProperties(*b);
@@ -953,4 +951,4 @@ void BulletWorld::WriteBack(BodyProxy& b, const btTransform& pose) {
     b.version = t.GetVersion();
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics_internal

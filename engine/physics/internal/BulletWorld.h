@@ -22,7 +22,7 @@ class Rigidbody;
 class World;
 }  // namespace engine
 
-namespace engine::physics_detail {
+namespace engine::physics_internal {
 
 class BulletWorld;
 struct BodyProxy;
@@ -290,4 +290,4 @@ private:
     std::vector<ColliderProxy*> m_OverlapHits;
 };
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics_internal

@@ -9,7 +9,7 @@
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/BulletWorld.h"
 
-namespace engine::physics_detail {
+namespace engine::physics_internal {
 
 namespace {
 
@@ -263,4 +263,4 @@ void BulletWorld::DeliverCollision(const PendingEvent& e, bool sideA) {
     });
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics_internal

@@ -13,13 +13,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/BulletWorld.h"
 
-namespace engine::physics_detail {
+namespace engine::physics_internal {
 
 namespace {
 
@@ -133,11 +134,8 @@ struct QueryShapeHolder {
 bool ValidShape(const QueryShape& q, const char* query) {
     const bool radiusOk = std::isfinite(q.radius) && q.radius >= 0;
     const bool extentsOk = IsFinite(q.halfExtents) && q.halfExtents.x >= 0 && q.halfExtents.y >= 0 && q.halfExtents.z >= 0;
-    if (!radiusOk || !extentsOk || !std::isfinite(q.halfHeight) || !IsFinite(q.rotation)) {
-        Log::Error(std::string("Physics.") + query + ": the radius and sizes must be finite and not negative");
-        return false;
-    }
-    return true;
+    return RS_CHECK(radiusOk && extentsOk && std::isfinite(q.halfHeight) && IsFinite(q.rotation),
+                    std::string("Physics.") + query + ": the radius and sizes must be finite and not negative");
 }
 
 }  // namespace
@@ -210,10 +208,9 @@ std::size_t BulletWorld::Cast(const QueryShape& q, const vec3& origin, const vec
     out.clear();
     static const char* kNames[] = {"Raycast", "SphereCast", "BoxCast", "CapsuleCast"};
     const char* name = kNames[static_cast<int>(q.kind)];
-    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance)) {
-        Log::Error(std::string("Physics.") + name + ": the origin, direction and distance must be finite numbers");
+    if (!RS_CHECK(IsFinite(origin) && IsFinite(direction) && !std::isnan(maxDistance),
+                  std::string("Physics.") + name + ": the origin, direction and distance must be finite numbers"))
         return 0;
-    }
     if (!ValidShape(q, name)) return 0;
     const float length2 = glm::dot(direction, direction);
     if (length2 < 1e-12f || !(maxDistance > 0)) return 0;  // nowhere to go: no hit, as for a stopped bullet
@@ -256,10 +253,7 @@ std::size_t BulletWorld::Cast(const QueryShape& q, const vec3& origin, const vec
 std::size_t BulletWorld::Overlap(const QueryShape& q, const vec3& center, const QueryFilter& filter, std::vector<Collider*>& out,
                                  bool firstOnly) {
     out.clear();
-    if (!IsFinite(center)) {
-        Log::Error("Physics.Overlap: the centre must be finite");
-        return 0;
-    }
+    if (!RS_CHECK(IsFinite(center), "Physics.Overlap: the centre must be finite")) return 0;
     if (!ValidShape(q, "Overlap")) return 0;
     SyncForQuery();
     QueryShapeHolder holder(q);
@@ -293,4 +287,4 @@ std::size_t BulletWorld::Overlap(const QueryShape& q, const vec3& center, const 
     return out.size();
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics_internal

@@ -2,6 +2,8 @@
 
 #include "core/LevelLoop/LevelLoopStateDB.h"
 #include "core/Logger.h"
+#include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
 #include "engine/core/Register.h"
 
 namespace Vorlek::Core::LevelLoop {
@@ -24,6 +26,11 @@ engine::Routine State::DoAction() {
         co_return;
     }
     co_await m_Action->Action();
+}
+
+void State::OnLoaded() {
+    Managers::EventManager::DeclareEvent(GetName() + "Start", {Managers::GameEvents::Keys::levelindex});
+    Managers::EventManager::DeclareEvent(GetName() + "End", {Managers::GameEvents::Keys::levelindex});
 }
 
 void State::Reset() {

@@ -23,6 +23,8 @@ public:
     void Reset();
     /// Whether the given data asset is set (the authoring check of the two links).
     static bool MustBeNotNull(const engine::DataAsset* asset) { return asset != nullptr; }
+    /// Declares the state's two events, name + "Start" and name + "End", on the event bus.
+    void OnLoaded() override;
 };
 
 }  // namespace Vorlek::Core::LevelLoop

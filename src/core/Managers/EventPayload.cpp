@@ -9,13 +9,13 @@
 
 namespace Vorlek::Managers {
 
-EventPayload& EventPayload::Set(std::string key, EventValue value) {
+EventPayload& EventPayload::Set(std::string_view key, EventValue value) {
     for (auto& entry : m_Entries)
         if (entry.first == key) {
             entry.second = std::move(value);
             return *this;
         }
-    m_Entries.emplace_back(std::move(key), std::move(value));
+    m_Entries.emplace_back(std::string(key), std::move(value));
     return *this;
 }
 

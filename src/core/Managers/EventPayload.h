@@ -21,16 +21,17 @@ using EventValue = std::variant<std::monostate, bool, std::int32_t, float, std::
 class EventPayload {
 public:
     EventPayload() = default;
-    EventPayload(std::string key, EventValue value) { Set(std::move(key), std::move(value)); }
+    EventPayload(std::string_view key, EventValue value) { Set(key, std::move(value)); }
 
-    /// Sets (or replaces) a key. Objects are given as pointers: payload.Set("_shooter", shooter).
-    EventPayload& Set(std::string key, EventValue value);
+    /// Sets (or replaces) a key (a constant of GameEvents::Keys). Objects are given as pointers:
+    /// payload.Set(GameEvents::Keys::_shooter, shooter).
+    EventPayload& Set(std::string_view key, EventValue value);
     template <class T>
         requires std::is_base_of_v<engine::Object, T>
-    EventPayload& Set(std::string key, T* object) {
-        return Set(std::move(key), EventValue(engine::Ref<engine::Object>(static_cast<engine::Object*>(object))));
+    EventPayload& Set(std::string_view key, T* object) {
+        return Set(key, EventValue(engine::Ref<engine::Object>(static_cast<engine::Object*>(object))));
     }
-    EventPayload& Set(std::string key, const char* text) { return Set(std::move(key), EventValue(std::string(text))); }
+    EventPayload& Set(std::string_view key, const char* text) { return Set(key, EventValue(std::string(text))); }
 
     const EventValue* Find(std::string_view key) const;
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }

@@ -5,6 +5,7 @@
 #include "core/LevelLoop/LevelLoopStateDB.h"
 #include "core/Logger.h"
 #include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
 #include "core/Managers/PerformanceManager.h"
 #include "data/Local/PlayerData.h"
 #include "data/LocalVariables.h"
@@ -26,6 +27,7 @@ RS_REGISTER(GameManager, "GameManager") {
     b.Field<&GameManager::m_MainCam>("m_MainCam");
     b.Field<&GameManager::m_UICamera>("m_UICamera");
     b.Field<&GameManager::m_IsGameReady>("m_IsGameReady");
+    b.Field<&GameManager::m_State>("m_State");  // read by tools (--watch); start-up sets it
     b.Method<&GameManager::FinishLevel>("FinishLevel");
     b.Method<&GameManager::CompleteLevel>("CompleteLevel");
     b.Method<&GameManager::FailLevel>("FailLevel");
@@ -198,7 +200,7 @@ void GameManager::Setup() {
 // --- the level loop -----------------------------------------------------------------------------
 
 void GameManager::RaiseStateEvent(const std::string& name) const {
-    const EventPayload payload("levelindex", m_CurrentLevelIndex());
+    const EventPayload payload(GameEvents::Keys::levelindex, m_CurrentLevelIndex());
     EventManager::TriggerEvent(name, payload);
 }
 

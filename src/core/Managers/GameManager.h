@@ -109,7 +109,6 @@ public:
     /// The remote parameters, or built-in defaults when there are no remote variables.
     static const Data::Remote::Parameters& GetParameters();
 
-    void Awake() override {}  // does not register itself: found by the first search
     void Start() override;
     void Update() override;
     void OnApplicationQuit() override;

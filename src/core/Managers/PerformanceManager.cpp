@@ -8,6 +8,7 @@
 #include "core/Logger.h"
 #include "core/Managers/GameManager.h"
 #include "data/Local/PlayerData.h"
+#include "debug/DebugOptions.h"
 #include "data/Remote/RemoteVariables.h"
 #include "engine/core/Register.h"
 #include "engine/core/SceneManager.h"
@@ -25,8 +26,9 @@ void PerformanceManager::Setup() {
     m_DebugConsoleOn = GameManager::GetParameters().m_DebugConsole;
     if (engine::GameObject* counter = m_FPSCounter.Get()) counter->SetActive(m_DebugConsoleOn);
     if (!m_DebugConsoleOn) return;
-    // Testers get the options panel (F1 or a three-finger tap opens it).
+    // Testers get the options panel (F1 or a three-finger tap opens it) with the game's options.
     engine::DebugPanel::Get().Initialize();
+    Debug::DebugOptions::Current().Register();
     Core::Logger::Log("PerformanceManager", "debug console on");
 }
 

@@ -1,6 +1,7 @@
 #include "core/Managers/TutorialManager.h"
 
 #include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
 #include "engine/core/Register.h"
 
 namespace Vorlek::Managers {
@@ -10,8 +11,8 @@ RS_REGISTER(TutorialManager, "TutorialManager") {
     b.Method<&TutorialManager::HideTutorial>("HideTutorial");
 }
 
-void TutorialManager::ShowTutorial(const std::string& id) { EventManager::TriggerEvent("OnTutorialShow", EventPayload("id", id)); }
+void TutorialManager::ShowTutorial(const std::string& id) { EventManager::TriggerEvent(GameEvents::OnTutorialShow, EventPayload(GameEvents::Keys::id, id)); }
 
-void TutorialManager::HideTutorial(const std::string& id) { EventManager::TriggerEvent("OnTutorialHide", EventPayload("id", id)); }
+void TutorialManager::HideTutorial(const std::string& id) { EventManager::TriggerEvent(GameEvents::OnTutorialHide, EventPayload(GameEvents::Keys::id, id)); }
 
 }  // namespace Vorlek::Managers

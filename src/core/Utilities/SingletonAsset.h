@@ -2,8 +2,11 @@
 // The one shared instance of a data-asset type. On first use the game's shared-asset folder
 // (assets/data, sub-folders included) is loaded once for the type, and the first asset of the
 // type (in name order) becomes the instance, for the rest of the world's life.
+#include <string>
 #include <vector>
 
+#include "core/Utilities/TypeName.h"
+#include "engine/core/Check.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/World.h"
 #include "engine/serialize/AssetDatabase.h"
@@ -29,6 +32,13 @@ public:
                 }
         }
         return s.instance.Get();
+    }
+
+    /// The shared instance for a caller that cannot work without it: null is a failed check.
+    static T* RequireInstance() {
+        T* instance = Instance();
+        RS_CHECK(instance, "[SingletonAsset] there is no " + std::string(TypeName<T>()) + " asset in assets/" + kSharedAssetFolder);
+        return instance;
     }
 
 private:

@@ -8,14 +8,18 @@
 //     GameManager* gm = GameManager::Instance();
 //
 // The shared instance lives in the current world's statics, so a new world (a test, a restart)
-// starts without one. A component registers itself when it wakes; a subclass whose Awake does
-// not call SingletonComponent<T>::Awake is found by a search of the loaded scenes on first use.
+// starts without one. A component registers itself when it wakes (a subclass that overrides
+// Awake calls SingletonComponent<T>::Awake or SetInstance). There is no search of the loaded
+// scenes: without a registered, live instance Instance() is null.
+//
+//     if (auto* tutorial = TutorialManager::Instance()) ...   // may be missing: the caller copes
+//     GameManager* gm = GameManager::RequireInstance();       // must exist: null is a failed check
 #include <string>
 
 #include "core/Utilities/TypeName.h"
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/core/Objects.h"
 #include "engine/core/World.h"
 
 namespace Vorlek::Core::Utilities {
@@ -23,16 +27,22 @@ namespace Vorlek::Core::Utilities {
 template <class T>
 class SingletonComponent : public engine::Behaviour {
 public:
-    /// The shared instance; when none is stored (or it was destroyed), the first active T of the
-    /// loaded scenes becomes it. Null when there is none.
+    /// The shared instance, or null when none is registered (or it was destroyed, or there is no
+    /// world).
     static T* Instance() {
-        engine::Ref<T>& instance = Slot();
-        if (!instance) instance = engine::FindObjectOfType<T>();
-        return instance.Get();
+        engine::World* world = engine::World::TryCurrent();
+        return world ? world->Statics<Statics>().instance.Get() : nullptr;
     }
 
-    /// Whether a shared instance is stored and alive (no search).
-    static bool Exists() { return static_cast<bool>(Slot()); }
+    /// The shared instance for a caller that cannot work without it: null is a failed check.
+    static T* RequireInstance() {
+        T* instance = Instance();
+        RS_CHECK(instance, "[SingletonComponent] there is no instance of " + std::string(TypeName<T>()) + " (it registers itself when it wakes)");
+        return instance;
+    }
+
+    /// Whether a shared instance is registered and alive.
+    static bool Exists() { return Instance() != nullptr; }
 
     /// Makes this object's T the shared instance. A second object of the type logs a warning and
     /// keeps running; it is just not the shared one.

@@ -183,13 +183,8 @@ std::unique_ptr<engine::DataAsset> Utilities::CopyFields(const engine::DataAsset
     if (cls.IsAbstract()) return nullptr;
     void* self = cls.construct();
     std::unique_ptr<engine::DataAsset> copy(static_cast<engine::DataAsset*>(static_cast<engine::Object*>(cls.toRoot(self))));
-    engine::WriteContext wctx;
-    auto* source = const_cast<engine::DataAsset*>(&asset);
-    const engine::Json json = engine::WriteFields(cls, cls.fromRoot(source), wctx);
     engine::ContentReport report;
-    engine::ReadContext rctx(report, asset.GetName());
-    rctx.strictFields = false;
-    engine::ReadFields(cls, self, json, rctx);
+    engine::CopyFields(cls, cls.fromRoot(const_cast<engine::DataAsset*>(&asset)), self, report);
     report.LogAll();
     return copy;
 }

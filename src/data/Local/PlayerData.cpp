@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
 #include "core/Utilities/Utilities.h"
 #include "data/LocalVariables.h"
 #include "data/Local/SaveFile.h"
@@ -68,11 +69,12 @@ void PlayerData::IncreaseInGameCoin(std::int32_t amount, const std::string& sour
     if (LocalVariables* local = LocalVariables::Instance()) local->m_TotalEarnedMoney += amount;
     Transaction("ingame_coin", amount, source);
 
+    namespace Keys = Managers::GameEvents::Keys;
     Managers::EventPayload payload;
-    payload.Set("_amount", amount);
-    payload.Set("_isUIEffectActive", isUIEffectActive);
-    payload.Set("_uiEffectStartTransform", uiEffectStartTransform);
-    Managers::EventManager::TriggerEvent("OnCollectMoney", payload);
+    payload.Set(Keys::_amount, amount);
+    payload.Set(Keys::_isUIEffectActive, isUIEffectActive);
+    payload.Set(Keys::_uiEffectStartTransform, uiEffectStartTransform);
+    Managers::EventManager::TriggerEvent(Managers::GameEvents::OnCollectMoney, payload);
 }
 
 void PlayerData::DecreaseInGameCoin(std::int32_t amount, const std::string& source) {

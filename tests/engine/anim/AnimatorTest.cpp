@@ -195,6 +195,7 @@ TEST_F(AnimatorTest, UnknownParametersWarnOnceAndReadAsZero) {
 }
 
 TEST_F(AnimatorTest, ABrokenControllerIsReportedAndItsBrokenTransitionsNeverTaken) {
+    ExpectError("Broken.asset.json: state \"A\"", 5);  // one line per broken part
     World().GetAssets().RegisterAssetText("Broken", R"({ "type": "AnimatorController",
       "m_Parameters": [ { "m_Name": "Flag", "m_Type": "Bool" }, { "m_Name": "Count", "m_Type": "Int" } ],
       "m_States": [

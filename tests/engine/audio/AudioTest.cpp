@@ -308,6 +308,8 @@ TEST(WavTest, RejectsWhatItCannotPlay) {
 class AudioClipAssetTest : public testkit::TestWorld {};
 
 TEST_F(AudioClipAssetTest, AClipAssetReadsItsWavFileAndABrokenOneStaysEmpty) {
+    ExpectError("no format chunk (audio clip \"Broken\")", 1);
+    ExpectError("cannot be read (audio clip \"Missing\")", 1);
     const auto dir = std::filesystem::temp_directory_path() / ("runshot-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir);
     const std::string good = (dir / "beep.wav").string();
@@ -344,11 +346,11 @@ TEST_F(AudioClipAssetTest, AClipAssetReadsItsWavFileAndABrokenOneStaysEmpty) {
 namespace {
 
 TEST_F(AudioClipAssetTest, TheShippedSoundsAndGroupsLoad) {
-    for (const char* name : {"Click", "Coin", "Hit", "Shoot", "Success", "Fail"}) {
+    for (const char* name : {"ButtonClick", "Coin", "BulletHit", "Shot", "Win", "Fail"}) {
         auto* clip = World().GetAssets().Load<AudioClip>(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->GetLength(), 0.02f) << name;
-        EXPECT_LT(clip->GetLength(), 1.f) << name;
+        EXPECT_LT(clip->GetLength(), 1.5f) << name;
     }
     auto* sfx = World().GetAssets().Load<AudioMixerGroup>("Sfx");
     ASSERT_NE(sfx, nullptr);

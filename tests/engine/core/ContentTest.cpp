@@ -265,6 +265,7 @@ class BrokenContentTest : public ContentTest, public ::testing::WithParamInterfa
 
 TEST_P(BrokenContentTest, ReportsFileObjectAndFieldAndBuildsNothing) {
     const BrokenCase& c = GetParam();
+    ExpectError("Broken.scene.json");  // each problem once, checked in detail below
     const int objectsBefore = static_cast<int>(World().GetObjectCount());
     Scene* scene = Load("Broken", c.scene);
     EXPECT_EQ(scene, nullptr);
@@ -309,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"not a scene", R"([1, 2, 3])", {"objects", "a scene is an object"}}));
 
 TEST_F(ContentTest, ASceneThatDoesNotExistIsAClearError) {
+    ExpectError("scene \"NoSuchScene\" does not exist", 1);
     std::string error;
     EXPECT_EQ(World().GetScenes().LoadNow("NoSuchScene", LoadSceneMode::Additive, &error), nullptr);
     EXPECT_NE(error.find("scene \"NoSuchScene\" does not exist"), std::string::npos) << error;

@@ -33,6 +33,8 @@ TEST_F(FilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
 }
 
 TEST_F(FilesTest, AFailedWriteLeavesTheOldFileIntact) {
+    testkit::ExpectError("could not write");
+    testkit::ExpectError("could not replace");
     const std::string path = (dir / "save.json").string();
     ASSERT_TRUE(Files::WriteAllTextAtomic(path, "good"));
     // The temporary cannot be created: a directory stands where it would go.

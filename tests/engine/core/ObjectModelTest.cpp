@@ -139,6 +139,7 @@ TEST_F(ObjectModelTest, DestroyingAComponentLeavesItsObject) {
 }
 
 TEST_F(ObjectModelTest, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+    ExpectError("boom in update", 1);
     GameObject* a = MakeObject("Thrower");
     auto* bad = a->AddComponent<Recorder>();
     bad->label = "bad";
@@ -206,6 +207,7 @@ TEST(LogTest, LinesReachTheFileAndTheListenersWithTheirKind) {
     const std::string path = ::testing::TempDir() + "runshot-log-test.log";
     ASSERT_TRUE(Log::OpenFile(path));
     testkit::LogCapture capture;
+    testkit::ExpectError("broke", 1);
     Log::Warning("careful");
     Log::Exception("broke", "at Somewhere");
     Log::OpenFile("");

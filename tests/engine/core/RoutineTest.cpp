@@ -313,6 +313,7 @@ TEST_F(RoutineTest, ARoutineThatDeactivatesItsHostRunsToItsNextWaitOnly) {
 }
 
 TEST_F(RoutineTest, StartingOnAnInactiveObjectFailsWithAnError) {
+    ExpectError("routine could not start because Host is inactive", 1);
     go->SetActive(false);
     RoutineHandle h = host->StartRoutine(host->Forever());
     EXPECT_FALSE(h);
@@ -320,6 +321,7 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectFailsWithAnError) {
 }
 
 TEST_F(RoutineTest, AnExceptionEndsTheWholeChainAndIsLogged) {
+    ExpectError("routine failed", 1);
     RoutineHandle h = host->StartRoutine(host->ParentOfThrower());
     Step();
     EXPECT_FALSE(h.IsRunning());

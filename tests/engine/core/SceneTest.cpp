@@ -86,7 +86,69 @@ TEST_F(SceneTest, SingleModeReplacesEveryLoadedScene) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1.OnDestroy"), lines.end());
 }
 
+// A load commits only when it is whole: a broken scene (here an unknown component type after a
+// good object) leaves the loaded scenes, their objects and the active scene as they were, runs no
+// hook of the new objects, and tells the caller.
+TEST_F(SceneTest, ABrokenSceneLeavesTheLoadedScenesAsTheyWereAndReportsFailure) {
+    struct Case {
+        const char* what;
+        LoadSceneMode mode;
+        bool async;
+    };
+    for (const Case& c : {Case{"Single, at once", LoadSceneMode::Single, false}, Case{"Additive, at once", LoadSceneMode::Additive, false},
+                          Case{"Single, async", LoadSceneMode::Single, true}, Case{"Additive, async", LoadSceneMode::Additive, true}}) {
+        SCOPED_TRACE(c.what);
+        auto& scenes = World().GetScenes();
+        ExpectError("Broken.scene.json: Bad: components[0]: unknown component type \"Nonesuch\"", 1);
+        scenes.RegisterSceneText("Broken", R"({"objects": [{"name": "Fine", "components": [{"type": "Recorder", "label": "new"}]},
+                                                           {"name": "Bad", "components": [{"type": "Nonesuch"}]}]})");
+        ASSERT_NE(scenes.LoadNow("First", LoadSceneMode::Single), nullptr);
+        ASSERT_NE(scenes.LoadNow("Level", LoadSceneMode::Additive), nullptr);
+        Ref<GameObject> manager(scenes.GetAt(0)->GetRootObjects()[0]);
+        const std::size_t objects = World().GetObjectCount();
+        Step();
+        Journal::Take();
+
+        std::string error;
+        if (c.async) {
+            AsyncOperation op = scenes.LoadAsync("Broken", c.mode);
+            Step(2);
+            EXPECT_TRUE(op.IsDone());
+            EXPECT_TRUE(op.Failed());
+            error = op.GetError();
+        } else {
+            EXPECT_EQ(scenes.LoadNow("Broken", c.mode, &error), nullptr);
+        }
+        EXPECT_NE(error.find("unknown component type \"Nonesuch\""), std::string::npos) << error;
+        ASSERT_EQ(scenes.GetCount(), 2);
+        EXPECT_EQ(scenes.GetAt(0)->GetName(), "First");
+        EXPECT_EQ(scenes.GetAt(1)->GetName(), "Level");
+        EXPECT_EQ(scenes.GetActive()->GetName(), "First");
+        EXPECT_TRUE(manager && manager->IsActiveInHierarchy());
+        Step();
+        EXPECT_EQ(World().GetObjectCount(), objects) << "nothing of the broken scene is left";
+        for (const std::string& line : Journal::Take()) {
+            EXPECT_EQ(line.rfind("new.", 0), std::string::npos) << "a hook ran on the broken scene's object: " << line;
+            EXPECT_NE(line, "1.OnDestroy") << "a loaded scene was unloaded";
+        }
+    }
+}
+
+// A whole Single load unloads the old scenes before the new one's objects wake.
+TEST_F(SceneTest, AWholeSingleLoadUnloadsTheOldScenesBeforeTheNewObjectsWake) {
+    auto& scenes = World().GetScenes();
+    scenes.RegisterSceneText("Next", R"({"objects": [{"name": "M", "components": [{"type": "Recorder", "label": "2"}]}]})");
+    scenes.LoadNow("First", LoadSceneMode::Single);
+    Journal::Take();
+    ASSERT_NE(scenes.LoadNow("Next", LoadSceneMode::Single), nullptr);
+    EXPECT_EQ(Journal::Take(), (std::vector<std::string>{"1.OnDisable", "1.OnDestroy", "2.Awake", "2.OnEnable"}));
+    ASSERT_EQ(scenes.GetCount(), 1);
+    EXPECT_EQ(scenes.GetActive()->GetName(), "Next");
+}
+
 TEST_F(SceneTest, LoadingAMissingSceneFailsOnALaterFrameWithItsName) {
+    ExpectError("scene \"Nowhere\" does not exist", 1);
+    ExpectError("cannot unload scene \"Nowhere\": it is not loaded", 1);
     AsyncOperation op = World().GetScenes().LoadAsync("Nowhere");
     Step();
     EXPECT_TRUE(op.IsDone());

@@ -143,6 +143,7 @@ TEST_F(DebugPanelTest, CategoriesAndCommands) {
 }
 
 TEST_F(DebugPanelTest, AThrowingCommandIsLoggedAndTheGameGoesOn) {
+    ExpectError("no save file", 1);
     options.container->AddCommand("Game Settings", "Broken", [] { throw std::runtime_error("no save file"); });
     EXPECT_TRUE(DebugPanel::Get().InvokeCommand("Broken"));
     EXPECT_TRUE(m_Log.Contains("no save file"));

@@ -230,6 +230,7 @@ TEST_F(InputTest, FingersRememberWhetherTheyStartedOverTheUI) {
 }
 
 TEST(NotificationTest, ListenersMayChangeTheListWhileItRuns) {
+    testkit::ExpectError("listener fault", 2);  // once per call
     Notification<int> n;
     std::vector<std::string> calls;
     Notification<int>::ListenerId second = 0, self = 0;

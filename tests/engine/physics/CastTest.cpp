@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "PhysicsTestKit.h"
+#include "engine/core/Check.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Register.h"
 #include "engine/core/ProjectSettings.h"
@@ -324,6 +325,8 @@ TEST_F(CastTest, BadArgumentsReportNothing) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, vec3(0), hit));  // a stopped bullet: quietly nothing
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, axis::Forward, hit, 0));
     EXPECT_TRUE(m_Log.Errors().empty());
+    ExpectError("Physics.Raycast: the origin, direction and distance must be finite numbers", 1);
+    ExpectError("the radius and sizes must be finite and not negative", 2);  // the sphere cast, the box overlap
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, std::nanf("")}, hit));
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, -1, axis::Forward, hit));
     EXPECT_TRUE(Physics::OverlapBox({0, 0, 5}, {-1, 1, 1}).empty());

@@ -75,6 +75,7 @@ TEST_F(PhysicsContentTest, BadFieldValuesAreReportedWithTheirPlace) {
         {R"({ "type": "BoxCollider", "m_Size": 2 })", "BoxCollider.m_Size"},
         {R"({ "type": "DelayedImpulse", "m_Mode": "Shove" })", "DelayedImpulse.m_Mode"},
     };
+    for (const Case& c : cases) ExpectError(c.fragment);
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = "Bad" + std::to_string(n++);

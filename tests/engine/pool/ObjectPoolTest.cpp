@@ -148,6 +148,8 @@ TEST_F(ObjectPoolTest, BadInputIsReportedNotFollowed) {
     Step();
     EXPECT_FALSE(ref);
 
+    ExpectError("no template named \"NoSuchTemplate\"", 1);
+    ExpectError("ObjectPool: spawn without a template", 1);
     EXPECT_EQ(ObjectPool::Spawn(TemplateRef("NoSuchTemplate"), {}), nullptr);
     EXPECT_EQ(ObjectPool::Spawn(TemplateRef(), {}), nullptr);
     ObjectPool::Recycle(nullptr);

@@ -85,6 +85,8 @@ TEST_F(MaterialTest, MissingPropertiesReadAsZeroAndRenderersWithoutMaterialsDraw
 }
 
 TEST_F(MaterialTest, LoadsFromContentWithNamedProperties) {
+    ExpectError("Broken.asset.json: Broken: m_Colors_BaseColor", 1);
+    ExpectError("Broken.asset.json: Broken: m_Floats_Percent", 1);
     World().GetAssets().RegisterAssetText("Sky", R"({ "type": "Material", "m_Shader": "Sky",
         "m_Colors": { "_TopColor": "#FF0000", "_BottomColor": [0, 0, 1, 1] }, "m_Floats": { "_Intensity": 0.5 } })");
     World().GetAssets().RegisterAssetText("Broken", R"({ "type": "Material", "m_Colors": { "_BaseColor": 3 }, "m_Floats": { "_Percent": "x" } })");
@@ -150,6 +152,7 @@ TEST_F(MaterialTest, PartsOfASkinnedRendererDrawWithItsMaterialBlockAndWeight) {
 }
 
 TEST_F(MaterialTest, ContentNamesPrimitivesAndBadNamesAreReported) {
+    ExpectError("no primitive mesh named \"cone\"", 1);
     World().GetScenes().RegisterSceneText("Props", R"({ "objects": [
         { "name": "Ball", "components": [ { "type": "MeshRenderer", "m_Mesh": "Sphere",
             "m_PropertyBlock": { "m_Colors": { "_BaseColor": "#00FF00" } }, "m_BlendShapeWeight": 30 } ] },

@@ -117,6 +117,7 @@ TEST(SmoothPolyline, PassesThroughEveryPointWithoutOvershootOnAStraightLine) {
 class MeshDataTest : public testkit::TestWorld {};
 
 TEST_F(MeshDataTest, DropsTrianglesThatPointPastTheVerticesAndComputesNormals) {
+    ExpectError("dropped 1 triangle(s) with indices past its 3 vertices", 1);
     MeshData d;
     d.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     d.indices = {0, 2, 1, 0, 1, 7, 2};  // a good triangle, a bad one, a stray index

@@ -277,6 +277,8 @@ TEST_F(RenderPixelTest, AScreenshotIsTheFrameAsPng) {
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     const std::string notAFolder = ::testing::TempDir() + "/render_not_a_folder";
     std::ofstream(notAFolder) << "x";
+    ExpectError("could not write " + notAFolder + "/shot.png", 1);
+    ExpectError("PNG " + notAFolder + "/shot.png: cannot write the file", 1);
     EXPECT_FALSE(m_Window->SaveScreenshot(notAFolder + "/shot.png")) << "a write that fails says so";
 }
 

@@ -128,6 +128,7 @@ TEST_F(ImageDrawTest, OnlyVisibleGraphicsAddGeometry) {
 }
 
 TEST_F(ImageDrawTest, AMissingSpriteIsReportedOnceAndDrawnAsABox) {
+    ExpectError("sprite \"NoSuchSprite\": cannot read", 1);
     Canvas* canvas = MakeCanvas();
     auto* image = MakeCentered("A", *canvas, {0, 0}, {100, 100})->AddComponent<Image>();
     image->SetSprite("NoSuchSprite");
@@ -141,6 +142,7 @@ TEST_F(ImageDrawTest, AMissingSpriteIsReportedOnceAndDrawnAsABox) {
 }
 
 TEST_F(ImageDrawTest, SpriteNamesStayInsideTheSpritesFolder) {
+    ExpectError("a sprite name is a file name under assets/sprites, without \"..\"", 4);
     const SpriteInfo* coin = SpriteLibrary::Current().Find("Coin");
     ASSERT_NE(coin, nullptr);
     EXPECT_TRUE(coin->found);

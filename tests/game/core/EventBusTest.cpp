@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/LevelLoop/State.h"
 #include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
 #include "engine/core/Register.h"
 #include "engine/core/SceneManager.h"
+#include "engine/serialize/AssetDatabase.h"
 #include "game/GameTestWorld.h"
 
 using namespace Vorlek::Managers;
@@ -43,6 +46,11 @@ protected:
         Calls().clear();
         World().GetScenes().CreateScene("Test");
         m_Bus = MakeObject("Bus")->AddComponent<EventManager>();
+        // The events of these tests (the game's own are declared in GameEvents.h).
+        EventManager::DeclareEvent("E");
+        EventManager::DeclareEvent("Other");
+        EventManager::DeclareEvent("NobodyListens");
+        EventManager::DeclareEvent("Mixed", {"_isLast", "id", "_shooter", "_t"});
         a = MakeObject("A")->AddComponent<BusListener>();
         b = MakeObject("B")->AddComponent<BusListener>();
     }
@@ -124,9 +132,37 @@ TEST_F(EventBusTest, ADestroyedSubscriberIsSkippedAndItsAddressNeverMatchesANewO
 
 TEST_F(EventBusTest, UnsubscribingWithoutABusIsHarmlessAndSubscribingIsReported) {
     engine::DestroyNow(&m_Bus->GetGameObject());
+    ExpectError("a handler of \"E\" was not subscribed", 1);
+    ExpectError("there is no event bus in the loaded scenes; \"E\" reached no handler", 1);
     EventManager::StopListening<&BusListener::F>("E", a);
     EventManager::StartListening<&BusListener::F>("E", a);
     EXPECT_EQ(LogLines(engine::LogKind::Error, "no event bus").size(), 1u);
     EXPECT_TRUE(Raise().empty());
     EXPECT_EQ(EventLines().back(), "event E null") << "the raise is still traced";
+}
+
+// Typos fail loudly: a name (or payload key) nobody declared is a failed check, and the raise or
+// subscription still happens (a release build warns and goes on).
+TEST_F(EventBusTest, UndeclaredNamesAndPayloadKeysAreCheckedErrors) {
+    ExpectError("subscribing to the undeclared event \"PlayStrat\"", 1);
+    ExpectError("raising the undeclared event \"PlayStrat\"", 1);
+    ExpectError("event \"OnFinish\" raised with the undeclared payload key \"_amount\"", 1);
+    ExpectError("event \"LevelClearStart\" raised with the undeclared payload key \"levelIndex\"", 1);
+    EventManager::StartListening<&BusListener::F>("PlayStrat", a);
+    EXPECT_EQ(Raise("PlayStrat"), (Lines{"A.F none"}));
+    EventManager::TriggerEvent(GameEvents::OnFinish, EventPayload(GameEvents::Keys::_amount, 3));
+    EventManager::TriggerEvent(GameEvents::LevelClearStart, EventPayload("levelIndex", 0));
+    EXPECT_TRUE(EventManager::IsDeclared(GameEvents::TriggerFinishPlatform));
+    EXPECT_FALSE(EventManager::IsDeclared("PlayStrat"));
+}
+
+// The level-loop states of the content declare their own events when they load.
+TEST_F(EventBusTest, ALoadedLevelLoopStateDeclaresItsStartAndEnd) {
+    World().GetAssets().RegisterAssetText("Bonus", R"({"type": "State"})", "data/LevelLoop");
+    EXPECT_FALSE(EventManager::IsDeclared("BonusStart"));
+    ASSERT_NE(World().GetAssets().Load<Vorlek::Core::LevelLoop::State>("Bonus"), nullptr);
+    EXPECT_TRUE(EventManager::IsDeclared("BonusStart"));
+    EXPECT_TRUE(EventManager::IsDeclared("BonusEnd"));
+    EventManager::TriggerEvent("BonusStart", EventPayload(GameEvents::Keys::levelindex, 2));
+    EXPECT_EQ(EventLines().back(), R"(event BonusStart {"levelindex":2})");
 }

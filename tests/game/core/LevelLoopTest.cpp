@@ -250,6 +250,8 @@ TEST_F(LevelLoopTest, TheLevelLoopCountGrowsOnMultiplesOfEnterLevelLoop) {
 }
 
 TEST_F(LevelLoopTest, TheLevelListHasTheAuthoredLevelsThenTheLoopLevelsAHundredTimes) {
+    ExpectError("[GameManager] the level order is empty; no level can be played", 1);
+    ExpectError("[GameManager] the level list is empty; there is no level 0", 1);
     World().GetScenes().CreateScene("Test");
     auto* gm = MakeObject("GameManager")->AddComponent<GameManager>();
     gm->SetEnabled(false);
@@ -286,6 +288,8 @@ TEST_F(LevelLoopTest, TheLevelListHasTheAuthoredLevelsThenTheLoopLevelsAHundredT
 }
 
 TEST_F(LevelLoopTest, ALevelThatDoesNotExistEndsAsFailedSoThePlayerCanRetry) {
+    ExpectError("[LevelSetup] the level scene \"NoSuchLevel\" does not exist");  // at every try
+    ExpectError("[Play] no level scene is loaded; the level ends as failed");
     Remote().m_LevelOrderData.m_LevelList = {"NoSuchLevel"};
     Remote().m_Parameters.m_StartLoopLevel = 1;
     StartToTap();
@@ -300,6 +304,9 @@ TEST_F(LevelLoopTest, ALevelThatDoesNotExistEndsAsFailedSoThePlayerCanRetry) {
 }
 
 TEST_F(LevelLoopTest, AnEmptyLevelOrderIsReportedAndTheLoopStillRuns) {
+    ExpectError("[GameManager] the level order is empty; no level can be played", 1);
+    ExpectError("[GameManager] the level list is empty; there is no level 0");
+    ExpectError("[LevelSetup] there is no level scene to load for level 1");
     m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":[]})");
     StartToTap();
     EXPECT_FALSE(LogLines(LogKind::Error, "level order is empty").empty());
@@ -307,6 +314,7 @@ TEST_F(LevelLoopTest, AnEmptyLevelOrderIsReportedAndTheLoopStillRuns) {
 }
 
 TEST_F(LevelLoopTest, AStateWithoutANextStateReturnsToTheFirstState) {
+    ExpectError("[WaitTapToPlay] has no next state; the level loop returns to its first state", 1);
     StateNamed("WaitTapToPlay")->m_NextState = nullptr;
     StartToTap();
     TapToPlay();
@@ -315,6 +323,7 @@ TEST_F(LevelLoopTest, AStateWithoutANextStateReturnsToTheFirstState) {
 }
 
 TEST_F(LevelLoopTest, AStateWithoutAnActionIsLoggedAndSkippedAfterAFrame) {
+    ExpectError("[LevelClear] Action Can Not Be Null", 1);
     StateNamed("LevelClear")->m_Action = nullptr;
     StartGame();
     ASSERT_TRUE(StepUntilEvent("LevelClearEnd"));

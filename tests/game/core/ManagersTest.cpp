@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Managers/EventManager.h"
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
 #include "core/Managers/PerformanceManager.h"
@@ -8,6 +9,11 @@
 #include "data/Local/PlayerData.h"
 #include "data/Remote/RemoteVariables.h"
 #include "engine/core/Register.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Time.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Files.h"
+#include "core/Managers/StartSceneLoader.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/rig/VirtualCamera.h"
@@ -81,6 +87,7 @@ TEST_F(ManagersTest, SetupShowsTheFrameRateCounterAndThePanelExactlyWhenTheDebug
 }
 
 TEST_F(ManagersTest, TutorialsAreAnnouncedOnTheBus) {
+    MakeObject("Bus")->AddComponent<Managers::EventManager>();
     auto* tutorials = MakeObject("Tutorials")->AddComponent<Managers::TutorialManager>();
     tutorials->ShowTutorial("swipe");
     ASSERT_TRUE(engine::InvokeMethod(*tutorials, "HideTutorial", engine::MethodArg{engine::MethodArg::Kind::String, false, 0, 0, "swipe"}));
@@ -107,3 +114,38 @@ TEST_F(RestartTest, LoadLevelStoresTheIndexSavesAndStartsOverThroughTheLoaderSce
     ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
     EXPECT_EQ(EventLines().front(), R"(event LevelClearStart {"levelindex":0})");
 }
+
+// A broken first scene on the restart path (LoaderScene, then "Game") changes nothing: the
+// loader scene stays, frames go on, and the error is in the log and on the screen.
+TEST_F(RestartTest, ABrokenFirstSceneKeepsTheGameRunningAndShowsTheError) {
+    StartGame();
+    ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
+    std::string game = engine::Files::ReadAllText(engine::Files::AssetsPath() + "/scenes/Game.scene.json").value_or("");
+    const auto at = game.find("\"type\": \"GameManager\"");
+    ASSERT_NE(at, std::string::npos);
+    game.replace(at, 21, "\"type\": \"GameManagr\"");
+    World().GetScenes().RegisterSceneText("Game", game);
+    ExpectError("Game.scene.json: GameManager: components[0]: unknown component type \"GameManagr\"", 1);
+    ExpectError("[StartSceneLoader] the game could not start over: scene \"Game\" did not load", 1);
+
+    Managers::PerformanceManager::Instance()->LoadLevel(2);
+    engine::Scene* loader = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        loader = World().GetScenes().GetByName("LoaderScene");
+        auto* starter = loader ? engine::FindObjectOfType<Managers::StartSceneLoader>() : nullptr;
+        return starter && starter->GetLoad().IsDone();
+    }));
+    Step(2);
+    auto* starter = engine::FindObjectOfType<Managers::StartSceneLoader>();
+    EXPECT_TRUE(starter->GetLoad().Failed());
+    ASSERT_EQ(World().GetScenes().GetCount(), 1);
+    EXPECT_EQ(World().GetScenes().GetAt(0), loader);
+    engine::Text* text = starter->m_ErrorText.Get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->GetGameObject().IsActiveInHierarchy());
+    EXPECT_NE(text->GetText().find("unknown component type \"GameManagr\""), std::string::npos) << text->GetText();
+    const auto frame = engine::Time::FrameCount();
+    Step(30);
+    EXPECT_EQ(engine::Time::FrameCount(), frame + 30) << "the game keeps running";
+}
+

@@ -41,14 +41,21 @@ TEST_F(SharedInstancesTest, TheFirstComponentIsSharedAndASecondOneWarnsWithItsTy
     EXPECT_EQ(LogLines(LogKind::Warning, "[SingletonComponent] Instance already set for type Vorlek::Managers::EventManager").size(), 1u);
     engine::DestroyNow(&first->GetGameObject());
     EXPECT_FALSE(Managers::EventManager::Exists());
-    EXPECT_EQ(Managers::EventManager::Instance(), second) << "the next access finds the other live one";
+    EXPECT_EQ(Managers::EventManager::Instance(), nullptr) << "no search of the scenes: the other one is not promoted";
 }
 
-TEST_F(SharedInstancesTest, AComponentThatDoesNotRegisterIsFoundByTheFirstAccess) {
+// The instance is the one that registered when it woke; nothing searches the loaded scenes, and a
+// caller that needs it gets a failed check instead of a silent null.
+TEST_F(SharedInstancesTest, AnInstanceIsWhatRegisteredAndAMissingOneIsNull) {
+    engine::GameObject* sleeping = MakeObject("Sleeping");
+    sleeping->SetActive(false);
+    sleeping->AddComponent<Managers::GameManager>();  // never woke, never registered
+    EXPECT_EQ(Managers::GameManager::Instance(), nullptr);
+    ExpectError("there is no instance of Vorlek::Managers::GameManager", 1);
+    EXPECT_EQ(Managers::GameManager::RequireInstance(), nullptr);
     auto* gm = MakeObject("GameManager")->AddComponent<Managers::GameManager>();
-    EXPECT_FALSE(Managers::GameManager::Exists());
-    EXPECT_EQ(Managers::GameManager::Instance(), gm);
-    EXPECT_TRUE(Managers::GameManager::Exists());
+    EXPECT_TRUE(Managers::GameManager::Exists()) << "it registers itself when it wakes";
+    EXPECT_EQ(Managers::GameManager::RequireInstance(), gm);
 }
 
 TEST_F(SharedInstancesTest, SharedAssetsComeFromTheDataFolderOncePerType) {
@@ -100,6 +107,7 @@ TEST_F(SharedInstancesTest, UnloadingTheHostsSceneEndsTheRoutineWithoutTheRest) 
 }
 
 TEST_F(SharedInstancesTest, LoggerLinesAreTagInBracketsThenTheMessage) {
+    ExpectError("[E] e", 1);
     Core::Logger::Log("PlayerData", " Player Data Saved /tmp/x/data.json");
     EXPECT_TRUE(m_Log.Contains("[PlayerData]  Player Data Saved /tmp/x/data.json"));
     EXPECT_EQ(Core::Logger::FormatLine("Finish", "Action Can Not Be Null"), "[Finish] Action Can Not Be Null");
@@ -111,6 +119,9 @@ TEST_F(SharedInstancesTest, LoggerLinesAreTagInBracketsThenTheMessage) {
 }
 
 TEST_F(SharedInstancesTest, TheOnScreenTextGetsLinesColoursAndExceptions) {
+    ExpectError("[Tag] broken", 1);
+    ExpectError("boom", 1);
+    ExpectError("an engine error is not an exception", 1);
     auto* text = MakeObject("Console")->AddComponent<engine::Text>();
     auto* logger = MakeObject("Logger")->AddComponent<Core::Logger>();
     logger->logText = text;

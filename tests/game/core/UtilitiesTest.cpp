@@ -137,6 +137,7 @@ TEST_F(UtilitiesTest, SetGlobalSpaceGivesTheWantedWorldScale) {
 }
 
 TEST_F(UtilitiesTest, AssetCopiesAreNamedAfterTheirSource) {
+    ExpectError("DataAsset was null. Returning default Vorlek::Core::LevelLoop::State object.", 1);
     auto* state = World().GetAssets().Load<Vorlek::Core::LevelLoop::State>("Play");
     ASSERT_NE(state, nullptr);
     auto clone = Utilities::Clone(state);
@@ -174,6 +175,7 @@ TEST_F(UtilitiesTest, WorldSizeFollowsTheMainOrthographicCamera) {
 }
 
 TEST_F(UtilitiesTest, ChangeMaterialFillsTheRenderersOnlySlot) {
+    ExpectError("ChangeMaterial: Box has one material slot, not slot 2", 1);
     auto* renderer = MakeObject("Box")->AddComponent<engine::MeshRenderer>();
     auto material = std::make_unique<engine::Material>();
     EXPECT_EQ(&Utilities::ChangeMaterial(*renderer, material.get(), 0), renderer);

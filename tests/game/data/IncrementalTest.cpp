@@ -161,6 +161,8 @@ TEST_F(IncrementalTest, ListenersReceiveTheRowJustReached) {
 }
 
 TEST_F(IncrementalTest, AnUnknownIdLogsAnErrorTaggedWithTheManagersObject) {
+    ExpectError("[Upgrades] Property Not Found (Speed)", 1);
+    ExpectError("[Upgrades] Property Not Found (damage)", 1);
     SetTables({Table("Damage", {{0, 1}})});
     EXPECT_EQ(m_Manager->GetProperty("Speed"), nullptr);
     m_Manager->IncrementValue("damage");  // ids are case-sensitive

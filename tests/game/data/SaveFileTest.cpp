@@ -162,6 +162,7 @@ TEST_F(SaveFileTest, AFileDamagedAfterLoadingIsMovedAsideNotOverwrittenNorBacked
 }
 
 TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileIntact) {
+    ExpectError("could not write " + SavePath(), 1);
     SaveFile file(SavePath());
     const GameData old = SampleRecord();
     ASSERT_TRUE(file.Save(old));

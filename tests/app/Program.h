@@ -1,0 +1,45 @@
+#pragma once
+// Runs the runshot program as a player or a tester would (no shell), with its output in files.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+/// The runshot program (RUNSHOT_BIN), or empty when the suite runs without it.
+std::string ProgramPath();
+/// A fresh, empty folder under the test's temporary folder.
+std::string FreshFolder(const std::string& name);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+struct Outcome {
+    bool exited = false;  // false: killed by a signal, or still running at the deadline
+    int code = -1;        // exit code when exited
+    bool timedOut = false;
+    double seconds = 0;   // from start (or from `whileRunning` returning) to the end
+    std::string out, err;
+};
+
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) : m_Args(std::move(args)) {}
+    /// Environment changes for the child: "NAME=value" sets, "NAME" alone removes.
+    Program& Env(std::string change) {
+        m_Env.push_back(std::move(change));
+        return *this;
+    }
+    /// Runs to the end; a run still going after `limit` is killed and reported as timed out.
+    /// `whileRunning` (optional) is called every few milliseconds with the output so far and
+    /// the child's process id until it returns true; the time to the end is then measured
+    /// from that moment.
+    Outcome Run(std::chrono::seconds limit = std::chrono::seconds(60),
+                const std::function<bool(const std::string& out, int pid)>& whileRunning = nullptr) const;
+
+private:
+    std::vector<std::string> m_Args;
+    std::vector<std::string> m_Env;
+};
+
+}  // namespace apptest
