@@ -8,13 +8,15 @@
 //     picture of the same frame (leniently: two software rasterisers).
 //  2. The game: the page loads, the level loop reaches the tap-to-play wait, the page shows what
 //     the desktop build shows then, a tap by real touch events starts the sound (and play, where
-//     the game has its tap-to-play screen; --require-play insists), the level runs.
+//     the game has its tap-to-play screen; --require-play insists), the level runs. The page
+//     records its input; the desktop build replays it and raises the same events and draws the
+//     same last frame.
 //  3. The save: the run ends, its save reaches IndexedDB; the page reloads and the game loads
 //     that same save; a hidden page writes its data folder back.
 //  4. A damaged save in IndexedDB: the game sets it aside and goes on.
 // Prints one line per check and "N passed, M failed" at the end; exits non-zero on a failure.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -150,18 +152,24 @@ async function tap(page, x, y) {
   await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
-/// The desktop build's picture of a run: the same options under a virtual display.
-function nativePicture(args, file) {
+/// A run of the desktop build with the same options under a virtual display, from an empty data
+/// folder: { output (its stdout), picture (its last frame) }.
+function nativeRun(args, file) {
   const data = mkdtempSync(join(tmpdir(), 'runshot-native-'));
   try {
-    execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', resolve(options.native), ...args, '--screenshot', file, '--data-dir', data], {
-      stdio: ['ignore', 'ignore', 'pipe'],
+    const output = execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', resolve(options.native), ...args, '--screenshot', file, '--data-dir', data], {
+      stdio: ['ignore', 'pipe', 'pipe'],
       timeout: 120000,
+      encoding: 'utf8',
     });
+    return { output, picture: decodePng(readFileSync(file)) };
   } finally {
     rmSync(data, { recursive: true, force: true });
   }
-  return decodePng(Buffer.from(execFileSync('cat', [file])));
+}
+
+function nativePicture(args, file) {
+  return nativeRun(args, file).picture;
 }
 
 function describe(difference) {
@@ -179,8 +187,9 @@ const alike = (d) => d.meanDifference <= kMaxMeanDifference && d.differentShare 
 const server = await serve(resolve(options.page));
 const serverUrl = server.url;
 const browser = await launchChromium({ width: kWidth, height: kHeight });
-const watchdog = setTimeout(() => {
+const watchdog = setTimeout(async () => {
   console.log('FAIL the browser check did not finish within 5 minutes');
+  await browser.close();
   process.exit(1);
 }, 5 * 60 * 1000);
 
@@ -211,12 +220,14 @@ try {
     check(`${scene}: no errors`, log.errors().length === 0, log.errors().join(' | '));
   }
 
-  // 2. The game, played, from a fresh profile (no save yet). The run ends after `frames` frames
-  //    (15 s at 60 frames a second), saving on the way out.
+  // 2. The game, played, from a fresh profile (no save yet). The page steps a fixed frame time and
+  //    records its input; the run ends after `frames` frames (10 s at 60 frames a second) with a
+  //    screenshot, saving on the way out. The desktop build then replays that recording.
   const nativeIdle = nativePicture(['--size', kSize, '--frames', '60'], join(outDir, 'game-waiting-native.png'));
   log.clear();
-  const frames = 900;
-  await open(page, `size=${kSize}&trace-events&frames=${frames}`);
+  const frames = 600;
+  const fixedDt = '0.0166666675';
+  await open(page, `size=${kSize}&trace-events&fixed-dt=${fixedDt}&frames=${frames}&record-input=/tmp/input.jsonl&screenshot=/tmp/game.png`);
   const waiting = await log.waitFor(startsWith('event WaitTapToPlayStart'), 60000);
   check('game: the level loop reaches the tap-to-play wait', waiting !== null, log.errors().join(' | '));
   check('game: no save yet, a new one is made', log.has((l) => l.includes("Player Data Can't Load. New Data Created")));
@@ -254,6 +265,27 @@ try {
   check('save: the data folder reaches IndexedDB', stored !== null);
   const savedFile = await readGameFile(page, '/persistent/runshot/data.json');
   check('game: no errors', log.errors().length === 0, log.errors().join(' | '));
+
+  // The desktop build replays the page's recorded input with the same frame time: the same
+  // events in the same order, and the same last frame.
+  const recording = await readGameFile(page, '/tmp/input.jsonl');
+  const lastFrame = await readGameFile(page, '/tmp/game.png');
+  if (check('replay: the page recorded its input and took its last frame', recording !== null && lastFrame !== null)) {
+    const inputFile = join(outDir, 'game-input.jsonl');
+    writeFileSync(inputFile, recording);
+    writeFileSync(join(outDir, 'game-last-browser.png'), lastFrame);
+    check('replay: the recording holds the tap', recording.toString().includes('"down"'), recording.toString().split('\n').slice(0, 3).join(' '));
+    const browserEvents = log.lines.filter(startsWith('event '));
+    const replay = nativeRun(['--size', kSize, '--trace-events', '--fixed-dt', fixedDt, '--frames', String(frames), '--input', inputFile],
+                             join(outDir, 'game-last-native.png'));
+    const nativeEvents = replay.output.split('\n').filter(startsWith('event '));
+    const firstDifference = browserEvents.findIndex((line, i) => line !== nativeEvents[i]);
+    check('replay: the desktop build raises the same events', browserEvents.length > 0 && firstDifference < 0 && browserEvents.length === nativeEvents.length,
+          `${browserEvents.length} in the page, ${nativeEvents.length} on the desktop` +
+          (firstDifference >= 0 ? `; first difference at ${firstDifference}: ${browserEvents[firstDifference]} / ${nativeEvents[firstDifference]}` : ''));
+    const lastDifference = comparePictures(decodePng(lastFrame), replay.picture);
+    check(`replay: frame ${frames} matches the desktop build's`, alike(lastDifference), describe(lastDifference));
+  }
 
   log.clear();
   await open(page, `size=${kSize}&trace-events`);

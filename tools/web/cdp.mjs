@@ -87,7 +87,8 @@ export async function launchChromium({ width, height }) {
   ];
   // Chromium refuses to start as root with its sandbox on; nobody else needs it off.
   if (process.getuid?.() === 0) args.unshift('--no-sandbox');
-  const child = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  // Its own process group, so closing ends its helper processes too.
+  const child = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
   let stderr = '';
   child.stderr.on('data', (chunk) => {
     stderr = (stderr + chunk).slice(-4000);
@@ -146,10 +147,17 @@ export async function launchChromium({ width, height }) {
       } catch {
         // already gone
       }
-      if (child.exitCode === null) child.kill('SIGKILL');
+      try {
+        process.kill(-child.pid, 'SIGKILL');  // the browser's process group: what is left of it
+      } catch {
+        // all gone already
+      }
       await exited;
-      // Chromium's helper processes may still be finishing their writes to the profile.
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch (error) {
+        console.log(`note: the browser profile ${profile} could not be removed: ${error.message}`);
+      }
     },
   };
 }
