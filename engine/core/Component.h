@@ -79,6 +79,10 @@ public:
     virtual void OnPostRender() {}
     virtual void OnApplicationQuit() {}
     virtual void OnLowMemory() {}
+    /// The window gained (true) or lost (false) the input focus.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    /// The app goes to the background (true) or comes back to the foreground (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     /// Runs the routine now up to its first wait. It ends when this component is destroyed or its
     /// object is deactivated (the rest of its body never runs). Fails (logged, empty handle)

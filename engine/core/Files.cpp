@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -40,6 +41,58 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
+
+constexpr int kMaxLinkHops = 40;
+
+/// The file a write of `path` replaces: `path` itself, or the file its chain of symbolic links
+/// ends at (so a linked save is written through instead of the link being replaced).
+bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& error) {
+    fs::path p = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::error_code ec;
+        if (fs::symlink_status(p, ec).type() != fs::file_type::symlink) {
+            target = p.string();
+            return true;
+        }
+        const fs::path link = fs::read_symlink(p, ec);
+        if (ec) {
+            error = "cannot read the link " + p.string() + ": " + ec.message();
+            return false;
+        }
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    error = "more than " + std::to_string(kMaxLinkHops) + " symbolic links in a row";
+    return false;
+}
+
+/// Opens a new temporary file beside `target`. It is created, never reused: O_EXCL and
+/// O_NOFOLLOW make sure a link placed there is not followed out of the folder. A stale file or
+/// link from a crash is removed first; when something else blocks the name (a directory), a
+/// unique name is used instead, so one stale entry cannot fail every later write.
+int CreateTemporary(const std::string& target, std::string& tmpPath, std::string& error) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    tmpPath = target + ".tmp";
+    int fd = ::open(tmpPath.c_str(), kFlags, 0644);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::lstat(tmpPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(tmpPath.c_str()) == 0) {
+        fd = ::open(tmpPath.c_str(), kFlags, 0644);
+        if (fd >= 0) return fd;
+    }
+    std::string pattern = target + ".tmp-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    ::fchmod(fd, 0644);
+    tmpPath = pattern;
+    return fd;
+}
 }  // namespace
 
 std::optional<std::string> Files::ReadAllText(const std::string& path) {
@@ -52,27 +105,41 @@ std::optional<std::string> Files::ReadAllText(const std::string& path) {
 }
 
 bool Files::WriteAllTextAtomic(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp";
-    std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string error;
+    if (TryWriteAllTextAtomic(path, text, error)) return true;
+    Log::Error(error);
+    return false;
+}
+
+bool Files::TryWriteAllTextAtomic(const std::string& path, const std::string& text, std::string& error) {
+    std::string target;
+    if (!ResolveWriteTarget(path, target, error)) {
+        error = "could not write " + path + ": " + error;
+        return false;
+    }
+    const fs::path parent = fs::path(target).parent_path();
+    if (target == path && !parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+    }
+    std::string tmp;
+    const int fd = CreateTemporary(target, tmp, error);
     if (fd < 0) {
-        Log::Error("could not write " + path + ": " + std::strerror(errno));
+        error = "could not write " + path + ": " + error;
         return false;
     }
-    const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok) {
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const int writeErr = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
         ::unlink(tmp.c_str());
-        Log::Error("could not write " + path + ": " + std::strerror(err));
+        error = "could not write " + path + ": " + std::strerror(written ? errno : writeErr);
         return false;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int renameErr = errno;
         ::unlink(tmp.c_str());
-        Log::Error("could not replace " + path + ": " + std::strerror(renameErr));
+        error = "could not replace " + path + ": " + std::strerror(renameErr);
         return false;
     }
     // Make the rename itself durable.
@@ -92,8 +159,15 @@ bool Files::Exists(const std::string& path) {
 }
 
 bool Files::Move(const std::string& from, const std::string& to) {
+    std::string error;
+    if (TryMove(from, to, error)) return true;
+    Log::Error(error);
+    return false;
+}
+
+bool Files::TryMove(const std::string& from, const std::string& to, std::string& error) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
-        Log::Error("could not move " + from + " to " + to + ": " + std::strerror(errno));
+        error = "could not move " + from + " to " + to + ": " + std::strerror(errno);
         return false;
     }
     return true;

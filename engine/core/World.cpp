@@ -475,4 +475,18 @@ void World::BroadcastLowMemory() {
         if (Behaviour* b = ref.Get(); b && b->IsActiveAndEnabled()) InvokeHook(*b, "OnLowMemory", [b] { b->OnLowMemory(); });
 }
 
+void World::BroadcastFocus(bool hasFocus) {
+    std::vector<Ref<Behaviour>> all;
+    CollectActiveBehaviours(*this, all);
+    for (auto& ref : all)
+        if (Behaviour* b = ref.Get(); b && b->IsActiveAndEnabled()) InvokeHook(*b, "OnApplicationFocus", [b, hasFocus] { b->OnApplicationFocus(hasFocus); });
+}
+
+void World::BroadcastPause(bool paused) {
+    std::vector<Ref<Behaviour>> all;
+    CollectActiveBehaviours(*this, all);
+    for (auto& ref : all)
+        if (Behaviour* b = ref.Get(); b && b->IsActiveAndEnabled()) InvokeHook(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+}
+
 }  // namespace engine

@@ -61,6 +61,12 @@ public:
     void BroadcastQuit();
     /// OnLowMemory on every active, enabled behaviour.
     void BroadcastLowMemory();
+    /// OnApplicationFocus on every active, enabled behaviour: the window gained or lost the
+    /// input focus (the window sends it; headless runs never do).
+    void BroadcastFocus(bool hasFocus);
+    /// OnApplicationPause on every active, enabled behaviour: the app goes to the background
+    /// (true) or comes back (false). On a phone the system may end a paused app without a quit.
+    void BroadcastPause(bool paused);
 
     TimeState& GetTime() { return m_Time; }
     RandomGenerator& GetRandom() { return m_Random; }

@@ -242,8 +242,12 @@ void Window::BeginFrame() {
         switch (event.type) {
             case SDL_QUIT: Application::Quit(); break;
             case SDL_APP_LOWMEMORY: World::Current().BroadcastLowMemory(); break;
+            case SDL_APP_WILLENTERBACKGROUND: World::Current().BroadcastPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: World::Current().BroadcastPause(false); break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) RefreshSize();
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) World::Current().BroadcastFocus(true);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) World::Current().BroadcastFocus(false);
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat &&

@@ -44,10 +44,11 @@ bool ParseJson(const std::string& text, Json& out, ReadContext& ctx) {
     try {
         out = Json::parse(text);
         return true;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Parse errors, and numbers beyond the range of a double (1e400, an out-of-range error).
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the useful part
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
         ctx.Error("", "not valid JSON: " + what);
         return false;
     }
@@ -62,49 +63,56 @@ std::string Describe(const Json& j) {
         case Json::value_t::string: return "a string";
         case Json::value_t::array: return "an array";
         case Json::value_t::object: return "an object";
-        case Json::value_t::number_float: return "a number with a fraction";
         default: return "a number";
     }
+}
+
+/// "the range of a 32-bit integer", for messages.
+template <class Int>
+std::string RangeName() {
+    constexpr int bits = std::numeric_limits<Int>::digits + (std::is_signed_v<Int> ? 1 : 0);
+    return std::string("the range of a ") + std::to_string(bits) + "-bit " + (std::is_signed_v<Int> ? "integer" : "unsigned integer");
 }
 
 template <class Int>
 void ReadInt(void* value, const Json& j, ReadContext& ctx, const std::string& path) {
     if (!j.is_number_integer()) {
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<Int>::lowest()) &&
-                d <= static_cast<double>(std::numeric_limits<Int>::max())) {
-                *static_cast<Int*>(value) = static_cast<Int>(d);
-                return;
-            }
+        if (!j.is_number_float()) {
+            ctx.Error(path, "expected an integer, got " + Describe(j));
+            return;
         }
-        ctx.Error(path, "expected an integer, got " + Describe(j));
+        const double d = j.get<double>();
+        if (std::floor(d) != d) {
+            ctx.Error(path, "expected a whole number, got " + j.dump());
+            return;
+        }
+        // 2^digits is the first value past the type's largest; the largest itself (2^63 - 1) has
+        // no double, and rounding it up would let 2^63 through into an overflowing conversion.
+        const double upper = std::ldexp(1.0, std::numeric_limits<Int>::digits);
+        const double lower = std::is_signed_v<Int> ? -upper : 0.0;
+        if (d < lower || d >= upper) {
+            ctx.Error(path, j.dump() + " is outside " + RangeName<Int>());
+            return;
+        }
+        *static_cast<Int*>(value) = static_cast<Int>(d);
         return;
     }
     if (j.is_number_unsigned()) {
         const auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
-            ctx.Error(path, "integer " + j.dump() + " is out of range");
+            ctx.Error(path, j.dump() + " is outside " + RangeName<Int>());
             return;
         }
         *static_cast<Int*>(value) = static_cast<Int>(u);
         return;
     }
     const auto s = j.get<std::int64_t>();
-    if constexpr (std::is_unsigned_v<Int>) {
-        if (s < 0) {
-            ctx.Error(path, "integer " + j.dump() + " is out of range");
-            return;
-        }
-        if (static_cast<std::uint64_t>(s) > std::numeric_limits<Int>::max()) {
-            ctx.Error(path, "integer " + j.dump() + " is out of range");
-            return;
-        }
-    } else {
-        if (s < static_cast<std::int64_t>(std::numeric_limits<Int>::lowest()) || s > static_cast<std::int64_t>(std::numeric_limits<Int>::max())) {
-            ctx.Error(path, "integer " + j.dump() + " is out of range");
-            return;
-        }
+    bool inRange = true;
+    if constexpr (std::is_unsigned_v<Int>) inRange = s >= 0 && static_cast<std::uint64_t>(s) <= std::numeric_limits<Int>::max();
+    else inRange = s >= static_cast<std::int64_t>(std::numeric_limits<Int>::lowest()) && s <= static_cast<std::int64_t>(std::numeric_limits<Int>::max());
+    if (!inRange) {
+        ctx.Error(path, j.dump() + " is outside " + RangeName<Int>());
+        return;
     }
     *static_cast<Int*>(value) = static_cast<Int>(s);
 }

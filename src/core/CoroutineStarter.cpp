@@ -14,7 +14,11 @@ void CoroutineStarter::Start(engine::Routine routine, const std::string& name) {
     host->AddComponent<CoroutineStarter>()->RunCoroutine(std::move(routine));
 }
 
-void CoroutineStarter::RunCoroutine(engine::Routine routine) { StartRoutine(RunThenDestroyHost(std::move(routine))); }
+void CoroutineStarter::RunCoroutine(engine::Routine routine) { m_Routine = StartRoutine(RunThenDestroyHost(std::move(routine))); }
+
+void CoroutineStarter::Update() {
+    if (!m_Routine.IsRunning()) engine::Destroy(&GetGameObject());
+}
 
 engine::Routine CoroutineStarter::RunThenDestroyHost(engine::Routine routine) {
     co_await routine;

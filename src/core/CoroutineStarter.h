@@ -7,8 +7,9 @@
 namespace Vorlek::Core {
 
 /// Runs a routine that belongs to no caller on a short-lived host object of its own, and
-/// destroys the host when the routine ends. The host belongs to the scene that is active when
-/// the routine starts, so unloading that scene ends the routine without running the rest of it.
+/// destroys the host when the routine ends, also when it ends by throwing. The host belongs to
+/// the scene that is active when the routine starts, so unloading that scene ends the routine
+/// without running the rest of it.
 class CoroutineStarter : public engine::Behaviour {
     RS_CLASS(CoroutineStarter, engine::Behaviour)
 public:
@@ -20,8 +21,14 @@ public:
     /// Runs `routine` on this component; this component's object is destroyed when it ends.
     void RunCoroutine(engine::Routine routine);
 
+    /// A routine that threw ends without running the rest of RunThenDestroyHost: the host is
+    /// then destroyed here, on the next frame.
+    void Update() override;
+
 private:
     engine::Routine RunThenDestroyHost(engine::Routine routine);
+
+    engine::RoutineHandle m_Routine;
 };
 
 }  // namespace Vorlek::Core

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/Logger.h"
 #include "engine/core/Register.h"
+#include "engine/serialize/Json.h"
 
 namespace Vorlek::Data {
 
@@ -12,6 +14,9 @@ RS_REGISTER(LocalVariables, "LocalVariables") {
 }
 
 namespace {
+// Each sample adds a key to both charts: sampling every frame would grow them without end.
+constexpr float kMinChartInterval = 1;
+
 void AddSample(engine::AnimationCurve& curve, float time, float value) {
     const auto& keys = curve.GetKeys();
     if (std::any_of(keys.begin(), keys.end(), [time](const engine::Keyframe& k) { return k.time == time; })) return;
@@ -20,6 +25,11 @@ void AddSample(engine::AnimationCurve& curve, float time, float value) {
 }  // namespace
 
 void LocalVariables::InitEconomyChart() {
+    if (!(m_EconomyChartUpdateFrequency >= kMinChartInterval)) {
+        Core::Logger::LogWarning("LocalVariables", "m_EconomyChartUpdateFrequency " + engine::FloatToJson(m_EconomyChartUpdateFrequency).dump() +
+                                                       " is below one second; sampling the economy chart every second");
+        m_EconomyChartUpdateFrequency = kMinChartInterval;
+    }
     m_TotalEarnedMoney = 0;
     m_TotalSpentMoney = 0;
     m_EarnedMoneyChart = engine::AnimationCurve();

@@ -28,6 +28,14 @@ std::vector<Data::Local::IncrementalProperty>& IncrementalManager::m_PlayerPrope
 void IncrementalManager::Init() {
     std::vector<IncrementalProperty>& live = m_IncrementalProperties();
     std::vector<Data::Local::IncrementalProperty>& saved = m_PlayerPropertyData();
+    // A remote table may hold any row index: bring it into the table before anything adds to it.
+    for (IncrementalProperty& p : live) {
+        const int row = p.ClampIndex(p.m_CurrentValueIndex);
+        if (row == p.m_CurrentValueIndex) continue;
+        Core::Logger::LogWarning(p.m_Id, "row index " + std::to_string(p.m_CurrentValueIndex) + " of the upgrade table is outside its " +
+                                             std::to_string(p.GetRowCount()) + " rows; using row " + std::to_string(row));
+        p.m_CurrentValueIndex = row;
+    }
     if (saved.empty()) {
         saved.clear();
         for (const IncrementalProperty& p : live) saved.emplace_back(p.m_Id, 0);
@@ -38,7 +46,8 @@ void IncrementalManager::Init() {
             const int level = p.ClampIndex(entry.m_LevelIndex);
             if (level != entry.m_LevelIndex)
                 Core::Logger::LogWarning(p.m_Id, "saved level " + std::to_string(entry.m_LevelIndex) + " is outside its table of " +
-                                                     std::to_string(p.GetRowCount()) + " rows; using row " + std::to_string(level));
+                                                     std::to_string(p.GetRowCount()) + " rows; using row " + std::to_string(level) +
+                                                     " (the saved level is kept)");
             p.m_CurrentValueIndex = level;
             break;
         }
@@ -76,7 +85,8 @@ void IncrementalManager::IncrementValue(const std::string& id) {
         engine::Log::Info("Max Level (" + id + ")");
         return;
     }
-    if (static_cast<float>(next->m_Cost) > static_cast<float>(balance)) {
+    // Whole coins, compared exactly: no purchase leaves the balance below 0.
+    if (next->m_Cost > balance) {
         engine::Log::Info("Insufficient Coin (" + id + ")");
         return;
     }
@@ -88,8 +98,27 @@ void IncrementalManager::IncrementValue(const std::string& id) {
 
 void IncrementalManager::UpdatePlayerData() {
     std::vector<Data::Local::IncrementalProperty>& saved = m_PlayerPropertyData();
-    saved.clear();
-    for (const IncrementalProperty& p : m_IncrementalProperties()) saved.emplace_back(p.m_Id, p.m_CurrentValueIndex);
+    std::vector<Data::Local::IncrementalProperty> updated;
+    updated.reserve(saved.size() + m_IncrementalProperties().size());
+    auto savedEntry = [&saved](const std::string& id) -> const Data::Local::IncrementalProperty* {
+        for (const Data::Local::IncrementalProperty& e : saved)
+            if (e.m_Id == id) return &e;
+        return nullptr;
+    };
+    for (const IncrementalProperty& p : m_IncrementalProperties()) {
+        // A saved level beyond a (shorter) table reads as the last row but is written back as
+        // saved: the row index only grows during a run, so a saved level above it was clamped.
+        const Data::Local::IncrementalProperty* entry = savedEntry(p.m_Id);
+        const std::int32_t level = entry && entry->m_LevelIndex > p.m_CurrentValueIndex ? entry->m_LevelIndex : p.m_CurrentValueIndex;
+        updated.emplace_back(p.m_Id, level);
+    }
+    // Levels of upgrades that the live tables lack (a remote text that left one out) stay saved.
+    for (const Data::Local::IncrementalProperty& e : saved) {
+        bool live = false;
+        for (const Data::Local::IncrementalProperty& u : updated) live = live || u.m_Id == e.m_Id;
+        if (!live) updated.push_back(e);
+    }
+    saved = std::move(updated);
 }
 
 }  // namespace Vorlek::IncrementalIdle

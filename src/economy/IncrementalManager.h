@@ -26,15 +26,18 @@ public:
     static std::vector<Data::Local::IncrementalProperty>& m_PlayerPropertyData();
 
     /// Brings the live records in line with the saved levels (a first start saves every upgrade
-    /// at row 0). A saved level beyond its table is clamped to the last row, with a warning.
+    /// at row 0). A saved level beyond its table reads as the last row, with a warning, and a
+    /// table's own row index is brought into the table the same way.
     void Init();
     /// The first record with this id, or null (with an error line).
     IncrementalProperty* GetProperty(const std::string& id) const;
-    /// Buys the next row of the upgrade when the balance covers its price (prices and balance
-    /// compared as 32-bit floats; an equal balance buys).
+    /// Buys the next row of the upgrade when the balance covers its price (whole coins compared
+    /// exactly; an equal balance buys).
     void IncrementValue(const std::string& id);
 
 private:
+    /// Rewrites the saved levels from the live records, in table order. Saved levels of upgrades
+    /// the tables lack are kept after them, and a saved level beyond a table is kept as saved.
     void UpdatePlayerData();
     void LogNotFound(const std::string& id) const;
 };

@@ -32,13 +32,13 @@ const IncrementalValue* IncrementalProperty::GetValue(int index) const {
 }
 
 const IncrementalValue* IncrementalProperty::GetNextValue() const {
-    const int next = m_CurrentValueIndex + 1;
+    const std::int64_t next = std::int64_t{m_CurrentValueIndex} + 1;  // no overflow at the int limit
     if (next < 0 || next >= GetRowCount()) return nullptr;
     return &m_Values[static_cast<std::size_t>(next)];
 }
 
 bool IncrementalProperty::IncrementValue() {
-    if (m_CurrentValueIndex + 1 < GetRowCount()) {
+    if (std::int64_t{m_CurrentValueIndex} + 1 < GetRowCount()) {
         ++m_CurrentValueIndex;
         return true;
     }

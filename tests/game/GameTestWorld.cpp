@@ -51,9 +51,18 @@ void GameTestWorld::WriteDataFile(const std::string& name, const std::string& te
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(m_DataDir + "/" + name, text));
 }
 
-std::string GameTestWorld::ReadDataFile(const std::string& name) const { return engine::Files::ReadAllText(m_DataDir + "/" + name).value_or("<missing>"); }
+void GameTestWorld::FlushSaves() const {
+    if (engine::World::HasCurrent())
+        if (auto* player = Vorlek::Data::Local::PlayerData::Instance()) player->FlushSaves();
+}
+
+std::string GameTestWorld::ReadDataFile(const std::string& name) const {
+    FlushSaves();
+    return engine::Files::ReadAllText(m_DataDir + "/" + name).value_or("<missing>");
+}
 
 std::vector<std::string> GameTestWorld::DataFiles() const {
+    FlushSaves();
     std::vector<std::string> out;
     for (const auto& entry : fs::directory_iterator(m_DataDir)) out.push_back(entry.path().filename().string());
     std::sort(out.begin(), out.end());

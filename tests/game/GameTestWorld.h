@@ -33,8 +33,12 @@ protected:
     std::string SavePath() const { return m_DataDir + "/data.json"; }
     /// Writes a file (any text) into the data folder.
     void WriteDataFile(const std::string& name, const std::string& text) const;
+    /// A file of the data folder, once the saves asked for so far are on disk.
     std::string ReadDataFile(const std::string& name) const;
+    /// The names in the data folder, once the saves asked for so far are on disk.
     std::vector<std::string> DataFiles() const;
+    /// Waits for the saves being written (they run on a worker thread), logging how they went.
+    void FlushSaves() const;
 
     /// Loads the first scene ("Game") the way the application does, plus the given scenes.
     void StartGame(const std::vector<std::string>& extraScenes = {});

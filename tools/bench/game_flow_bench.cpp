@@ -12,6 +12,7 @@
 #include "core/Managers/PerformanceManager.h"
 #include "core/Managers/TutorialManager.h"
 #include "data/Local/PlayerData.h"
+#include "data/Local/SaveFile.h"
 #include "economy/IncrementalManager.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -96,17 +97,37 @@ static void BM_PrettyValue(benchmark::State& state) {
 }
 BENCHMARK(BM_PrettyValue);
 
-// A save of a record with six upgrades: serialise, keep the backup, write through a flushed
-// temporary file and rename.
+// What a save costs the frame: the record with six upgrades is cloned and serialised, and the
+// text handed to the save worker (the write itself runs on the worker).
 static void BM_SaveData(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     engine::Files::SetPersistentDataPath(TempDataDir());
     engine::World world;
     Data::Local::PlayerData* player = Data::Local::PlayerData::Instance();
     for (const char* id : {"Damage", "FireRate", "Range", "Muscle", "Income", "Money"}) player->m_Data.m_IncrementalData.m_Data.emplace_back(id, 7);
-    for (auto _ : state) player->SaveData();
+    for (auto _ : state) {
+        ++player->m_Data.m_Currencies.m_Coin.m_Value;
+        player->SaveData();
+    }
+    player->FlushSaves();
     engine::Log::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond);
+
+// What the save worker does for one save: read and check the old file, keep it as the backup,
+// write through a flushed temporary file and rename (two fsyncs each).
+static void BM_SaveFileWrite(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    const std::string path = TempDataDir() + "/bench-data.json";
+    Data::Local::GameData record;
+    for (const char* id : {"Damage", "FireRate", "Range", "Muscle", "Income", "Money"}) record.m_IncrementalData.m_Data.emplace_back(id, 7);
+    const Data::Local::SaveFile file(path);
+    for (auto _ : state) {
+        ++record.m_Currencies.m_Coin.m_Value;
+        benchmark::DoNotOptimize(file.Write(record.ToJson()).ok);
+    }
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_SaveFileWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "core/Managers/GameManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/LevelLoop/LevelLoopStateDB.h"
 #include "core/Logger.h"
@@ -33,6 +34,7 @@ RS_REGISTER(GameManager, "GameManager") {
     b.Method<&GameManager::FailLevel>("FailLevel");
     b.Method<&GameManager::NextLevel>("NextLevel");
     b.Method<&GameManager::RestartLevel>("RestartLevel");
+    b.Method<&GameManager::NextLevelWithReward>("NextLevelWithReward");
 }
 
 namespace {
@@ -241,6 +243,16 @@ engine::Routine GameManager::LevelLoopRoutine() {
 
 // --- every frame and quit -----------------------------------------------------------------------
 
+std::int64_t GameManager::TakeLevelReward() {
+    if (m_LevelReward) return *std::exchange(m_LevelReward, std::nullopt);
+    PlayerData* player = PlayerData::Instance();
+    return player ? player->GetInGameCoin() : 0;
+}
+
+void GameManager::SaveLoadedRecord() const {
+    if (PlayerData* player = PlayerData::Instance(); player && m_HasLoadedData) player->SaveData();
+}
+
 void GameManager::Update() {
     const float dt = engine::Time::DeltaTime();
     m_SaveTime += dt;
@@ -248,8 +260,9 @@ void GameManager::Update() {
     m_EconomyChartUpdateTime += dt;
     if (m_SaveTime >= m_SavePeriod()) {
         m_SaveTime = 0;
-        if (PlayerData* player = PlayerData::Instance(); player && m_HasLoadedData) player->SaveData();
+        SaveLoadedRecord();
     }
+    if (PlayerData* player = PlayerData::Instance()) player->ReportFinishedSaves();
     Data::LocalVariables* local = Data::LocalVariables::Instance();
     if (local && m_EconomyChartUpdateTime >= local->m_EconomyChartUpdateFrequency) {
         local->UpdateEconomyChart(m_CurrentTime);
@@ -258,9 +271,16 @@ void GameManager::Update() {
 }
 
 void GameManager::OnApplicationQuit() {
-    // Before the record is loaded there is nothing of this run to keep, and a save would write
-    // a blank record over the player's file.
-    if (PlayerData* player = PlayerData::Instance(); player && m_HasLoadedData) player->SaveData();
+    SaveLoadedRecord();
+    if (PlayerData* player = PlayerData::Instance()) player->FlushSaves();
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) SaveLoadedRecord();
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused) SaveLoadedRecord();
 }
 
 }  // namespace Vorlek::Managers

@@ -7,13 +7,19 @@
 // nothing crashes:
 // - A level index past the end of the level list keeps cycling the repeated loop levels.
 // - A loop-start level outside 1..N is clamped into it (with a warning).
-// - An empty level list, or a level scene that does not exist or fails to load, gives a clear
-//   error line; the level then fails at play start, so the failed screen appears and the
-//   player can retry (see ActionLevelSetup / ActionPlay).
+// - A level scene that does not exist or fails to load gives one clear error and is skipped:
+//   the loop moves on to the next level (see ActionLevelSetup). Only when no level of the order
+//   can be loaded does the level end as failed at play start, so the player is never left
+//   waiting. An empty remote level order falls back to the authored one (RemoteVariables).
 // - A state whose next state is empty is logged and the loop returns to the first state.
+//
+// Saving: the record is saved when a level is completed (PlayerData::AdvanceLevelAndBank),
+// every m_SavePeriod seconds, when the window loses focus or the app goes to the background
+// (a phone may end it there without a quit), and on quit, which waits until the file is written.
 // - A state graph that never waits would spin inside one frame: the loop yields a frame after
 //   more than a hundred states in the same frame.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +101,16 @@ public:
     void FailLevel() { m_State = State::Failed; }
     void NextLevel() { m_State = State::NextLevel; }
     void RestartLevel() { m_State = State::RestartLevel; }
+    /// NextLevel(), banking `reward` coins for the level instead of the coin collected in it
+    /// (the completed screen's claimed reward: what the screen shows is what is credited).
+    void NextLevelWithReward(std::int64_t reward) {
+        m_LevelReward = reward;
+        m_State = State::NextLevel;
+    }
+    /// The coins the completed level banks: the reward given to NextLevelWithReward, else the
+    /// coin collected in the level. Cleared once taken, and when a level starts.
+    std::int64_t TakeLevelReward();
+    void ClearLevelReward() { m_LevelReward.reset(); }
 
     /// The level scene at a 0-based index of the play order (see the choices above); "" with an
     /// error line when the list is empty.
@@ -111,7 +127,12 @@ public:
 
     void Start() override;
     void Update() override;
+    /// Saves the record and waits until it is written.
     void OnApplicationQuit() override;
+    /// Losing the focus saves the record.
+    void OnApplicationFocus(bool hasFocus) override;
+    /// Going to the background saves the record.
+    void OnApplicationPause(bool paused) override;
 
 private:
     engine::Routine InitializationRoutine();
@@ -119,8 +140,12 @@ private:
     engine::Routine UILoadingRoutine();
     engine::Routine LevelLoopRoutine();
     void RaiseStateEvent(const std::string& name) const;
+    /// Saves the player record, once this start-up has read it (before that a save would write
+    /// a blank record over the player's file).
+    void SaveLoadedRecord() const;
 
     bool m_HasLoadedData = false;  // the player record was read by this start-up
+    std::optional<std::int64_t> m_LevelReward;
     float m_SaveTime = 0;
     float m_CurrentTime = 0;
     float m_EconomyChartUpdateTime = 0;

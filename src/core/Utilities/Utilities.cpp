@@ -64,10 +64,16 @@ void StartMove(engine::Transform& transform, MoveKind kind, const char* hostName
     Core::CoroutineStarter::Start(MoveRoutine(&transform, kind, hasStart, start, target, duration, std::move(onComplete)), hostName);
 }
 
+/// Below `lo` gives `lo`, else above `hi` gives `hi`: unlike std::clamp it has an answer when
+/// lo > hi (a minimum above 1 makes the wrapped range start past 361).
+float ClampLowFirst(float value, float lo, float hi) {
+    if (value < lo) return lo;
+    return value > hi ? hi : value;
+}
+
 float ClampAngle(float value, float min, float max) {
-    if (value > 180.f) return std::clamp(value, min + 360.f, 361.f);
-    if (value < -1.f) return -1.f;
-    return value > max ? max : value;
+    if (value > 180.f) return ClampLowFirst(value, min + 360.f, 361.f);
+    return ClampLowFirst(value, -1.f, max);
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ public:
     /// Per axis: `min` when below it, else `max` when above it, else the value.
     static engine::vec3 Vector3Clamp(const engine::vec3& pos, const engine::vec3& min, const engine::vec3& max);
     /// Per axis, for angles in degrees: above 180 the angle is taken as wrapped negative and
-    /// clamped to min + 360 .. 361; otherwise it is clamped to -1 .. max.
+    /// clamped to min + 360 .. 361; otherwise it is clamped to -1 .. max. Each clamp tests the
+    /// low end first (below it gives it, else above the high end gives that), so a minimum
+    /// above 1 gives min + 360.
     static engine::vec3 EulerAngleClamp(const engine::vec3& angles, const engine::vec3& min, const engine::vec3& max);
     static void LerpLocalPosition(engine::Transform& transform, const engine::vec3& target, float t);
     static void LerpPosition(engine::Transform& transform, const engine::vec3& target, float t);

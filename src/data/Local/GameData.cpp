@@ -38,9 +38,6 @@ RS_REGISTER(GameData, "GameData") {
     b.Field<&GameData::m_IncrementalData>("m_IncrementalData");
 }
 
-// A new record keeps its construction labels; the copy reads every saved field.
-GameData GameData::Clone() const { return engine::CloneRecord(*this); }
-
 std::string GameData::ToJson() const { return engine::ToJsonText(*this); }
 
 }  // namespace Vorlek::Data::Local

@@ -14,14 +14,14 @@ namespace Vorlek::Data::Local {
 enum class PlayerDataType { PersistentData = 0, TempData = 1, Specific = 2 };
 
 class SettingsData : public Core::Data::Local::LocalData {
-    RS_RECORD_DERIVED(SettingsData, Core::Data::Local::LocalData)
+    RS_LOCAL_DATA(SettingsData)
 public:
     bool m_IsSoundOn = true;
     bool m_IsHapticOn = true;
 };
 
 class Currency : public Core::Data::Local::LocalData {
-    RS_RECORD_DERIVED(Currency, Core::Data::Local::LocalData)
+    RS_LOCAL_DATA(Currency)
 public:
     Currency() = default;
     explicit Currency(std::string title) : GroupTitle(std::move(title)) {}
@@ -37,7 +37,7 @@ private:
 };
 
 class CurrencyData : public Core::Data::Local::LocalData {
-    RS_RECORD_DERIVED(CurrencyData, Core::Data::Local::LocalData)
+    RS_LOCAL_DATA(CurrencyData)
 public:
     CurrencyData() = default;
     explicit CurrencyData(std::string title) : GroupTitle(std::move(title)) {}
@@ -52,7 +52,7 @@ private:
 
 /// The saved level of one upgrade.
 class IncrementalProperty : public Core::Data::Local::LocalData {
-    RS_RECORD_DERIVED(IncrementalProperty, Core::Data::Local::LocalData)
+    RS_LOCAL_DATA(IncrementalProperty)
 public:
     IncrementalProperty() = default;
     IncrementalProperty(std::string id, std::int32_t levelIndex) : m_Id(std::move(id)), m_LevelIndex(levelIndex) {}
@@ -62,18 +62,18 @@ public:
 };
 
 class IncrementalData : public Core::Data::Local::LocalData {
-    RS_RECORD_DERIVED(IncrementalData, Core::Data::Local::LocalData)
+    RS_LOCAL_DATA(IncrementalData)
 public:
     std::vector<IncrementalProperty> m_Data;
 };
 
 class InventoryData : public Core::Data::Local::LocalData {
-    RS_RECORD_DERIVED(InventoryData, Core::Data::Local::LocalData)
+    RS_LOCAL_DATA(InventoryData)
 };
 
 /// The player's progress: the one record of the save file.
 class GameData : public Core::Data::Local::LocalData {
-    RS_RECORD_DERIVED(GameData, Core::Data::Local::LocalData)
+    RS_LOCAL_DATA(GameData)
 public:
     std::int32_t m_CurrentLevelIndex = 0;
     std::int32_t m_FinishHighScore = -1;
@@ -84,8 +84,6 @@ public:
     CurrencyData m_InGameCurrencies{"In Game Currency"};
     IncrementalData m_IncrementalData;
 
-    /// A deep copy through the record's JSON form.
-    GameData Clone() const;
     /// The save-file text: one compact JSON object, keys in declaration order.
     std::string ToJson() const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/Utilities/SingletonAsset.h"
@@ -11,23 +12,46 @@ class Transform;
 
 namespace Vorlek::Data::Local {
 
+class SaveQueue;
+
 /// The shared player record and its money operations. The record is loaded from the save file
-/// at start-up and written back periodically, on quit and on reset (see SaveFile for how a save
-/// never loses what the player earned). Every money change reports an analytics transaction:
-/// (kind "coin" or "ingame_coin", 1-based level number, signed change, coin balance after the
-/// change, source); the balance passed is always the banked coin, for both kinds.
+/// at start-up and written back at every level end, periodically, when the app loses focus or
+/// goes to the background, on quit and on reset (see SaveFile for how a save never loses what
+/// the player earned). Every money change reports an analytics transaction: (kind "coin" or
+/// "ingame_coin", 1-based level number, signed change, coin balance after the change, source);
+/// the balance passed is always the banked coin, for both kinds. Money and counters stop at the
+/// limits of their types instead of wrapping round.
 class PlayerData : public Core::Utilities::SingletonAsset<PlayerData> {
     RS_CLASS(PlayerData, engine::DataAsset)
 public:
+    PlayerData();
+    /// Waits for the saves still being written.
+    ~PlayerData() override;
+
     GameData m_Data;
 
     /// The persistent data folder + "/data.json".
     static std::string GetSavePath();
 
+    /// Reads the save file into m_Data (after any save still being written has landed).
     void LoadData();
+    /// Saves the record: it is copied and serialised now, on the calling (main) thread, and
+    /// written to disk by the save worker, so the frame never waits for the disk. Saves land in
+    /// the order asked; " Player Data Saved <path>" is logged once the file is written (see
+    /// ReportFinishedSaves), an error when it could not be.
     void SaveData();
+    /// Blocks until every save asked for is on disk, then logs how they went. Quitting calls it.
+    void FlushSaves();
+    /// Logs how the saves finished since the last call went; the game manager calls it every frame.
+    void ReportFinishedSaves();
     /// A new default record, saved at once.
     void ResetData();
+
+    /// Ends a completed level in one step, so that no quit or kill can keep one part without the
+    /// other: the level index moves on by one (counting a level loop when the new index is a
+    /// multiple of the remote m_EnterLevelLoop), `reward` coins are banked into the balance
+    /// (source "ingame_coin_save"), and the record is saved.
+    void AdvanceLevelAndBank(std::int64_t reward);
 
     void IncreaseCoin(std::int64_t amount, const std::string& source);
     void DecreaseCoin(std::int64_t amount, const std::string& source);
@@ -47,6 +71,9 @@ public:
 
 private:
     void Transaction(const std::string& currency, std::int64_t change, const std::string& source) const;
+    SaveQueue& Queue();
+
+    std::unique_ptr<SaveQueue> m_SaveQueue;  // made with the first save
 };
 
 }  // namespace Vorlek::Data::Local

@@ -1,6 +1,7 @@
 #include "data/Remote/RemoteVariables.h"
 
 #include "core/Logger.h"
+#include "data/RecordReader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Register.h"
 #include "engine/serialize/Json.h"
@@ -66,22 +67,54 @@ RS_REGISTER(RemoteVariables, "RemoteVariables") {
 namespace {
 
 constexpr const char* kTag = "RemoteVariables";
+// Saving writes and fsyncs the record; more often than this would wear the disk for nothing.
+constexpr float kMinSavePeriod = 1;
 
-/// Replaces `group` by a record read from `text`; keeps it (one warning) when the text cannot be read.
+std::string FieldText(const FieldProblem& p) { return p.field + ": " + p.reason; }
+
+/// Replaces `group` by a record read from `text` when the text reads; keeps it (one warning)
+/// when it does not. Fields for which `skippable` says yes are skipped instead (they keep
+/// their defaults, one warning each) without costing the rest of the group.
 template <class T>
-void ReadGroup(const std::string& key, const std::string& text, T& group) {
+bool ReadGroup(const std::string& key, const std::string& text, T& group, bool (*skippable)(const FieldProblem&) = nullptr) {
     if (text.empty()) {
         Core::Logger::LogWarning(kTag, "no text for \"" + key + "\"; keeping its authored values");
-        return;
+        return false;
     }
     T fresh;
-    engine::ContentReport report;
-    if (!engine::FromJsonText(text, fresh, report, "remote \"" + key + "\"", false)) {
-        const std::string why = report.IsClean() ? "not a JSON object" : report.GetErrors().front().ToString();
-        Core::Logger::LogWarning(kTag, "the text for \"" + key + "\" cannot be read (" + why + "); keeping its authored values");
-        return;
+    const RecordReadResult read = ReadRecord(text, fresh);
+    std::string why = read.parsed ? std::string() : read.reason;
+    std::vector<const FieldProblem*> skipped;
+    for (const FieldProblem& p : read.problems) {
+        if (skippable && skippable(p)) skipped.push_back(&p);
+        else if (why.empty()) why = FieldText(p);
     }
+    if (!why.empty()) {
+        Core::Logger::LogWarning(kTag, "the text for \"" + key + "\" cannot be read (" + why + "); keeping its authored values");
+        return false;
+    }
+    for (const FieldProblem* p : skipped)
+        Core::Logger::LogWarning(kTag, "the text for \"" + key + "\" has a field that cannot be read (" + FieldText(*p) + "); that field is skipped");
     group = std::move(fresh);
+    return true;
+}
+
+/// The authoring fields of an upgrade table (curves and maxima): nothing at run time reads them,
+/// so one of an unexpected shape must not cost the tables.
+bool IsUpgradeAuthoringField(const FieldProblem& p) {
+    const auto dot = p.field.find("].");
+    if (p.field.rfind("m_List[", 0) != 0 || dot == std::string::npos) return false;
+    const std::string field = p.field.substr(dot + 2);
+    for (const char* name : {"m_CostCurve", "m_ValueCurve", "m_MaxCost", "m_MaxValue"})
+        if (field.rfind(name, 0) == 0) return true;
+    return false;
+}
+
+void BoundParameters(Parameters& p) {
+    if (!(p.m_SavePeriod >= kMinSavePeriod)) {
+        Core::Logger::LogWarning(kTag, "m_SavePeriod " + engine::FloatToJson(p.m_SavePeriod).dump() + " is below one second; saving every second");
+        p.m_SavePeriod = kMinSavePeriod;
+    }
 }
 
 }  // namespace
@@ -98,6 +131,7 @@ void RemoteVariables::Initialize() {
         SetOutput(LevelOrderKey, remote.GetString(LevelOrderKey, levelOrder));
         JsonToData();
     }
+    BoundParameters(m_Parameters);
     if (!engine::Application::Config().level.empty() && !m_Parameters.m_IsDebug) {
         m_Parameters.m_IsDebug = true;
         Core::Logger::Log(kTag, "debug mode on for --level " + engine::Application::Config().level);
@@ -107,8 +141,13 @@ void RemoteVariables::Initialize() {
 
 void RemoteVariables::JsonToData() {
     ReadGroup(ParametersKey, GetOutPut(ParametersKey), m_Parameters);
-    ReadGroup(IncrementalKey, GetOutPut(IncrementalKey), m_IncrementalData);
-    ReadGroup(LevelOrderKey, GetOutPut(LevelOrderKey), m_LevelOrderData);
+    ReadGroup(IncrementalKey, GetOutPut(IncrementalKey), m_IncrementalData, &IsUpgradeAuthoringField);
+    LevelOrderData authored = m_LevelOrderData;
+    if (ReadGroup(LevelOrderKey, GetOutPut(LevelOrderKey), m_LevelOrderData) && m_LevelOrderData.m_LevelList.empty() && !authored.m_LevelList.empty()) {
+        // No level would ever load: the player would be stuck on the splash screen.
+        Core::Logger::LogError(kTag, "the text for \"" + std::string(LevelOrderKey) + "\" has an empty level list; playing the authored level order");
+        m_LevelOrderData = std::move(authored);
+    }
 }
 
 void RemoteVariables::DataToJson() {

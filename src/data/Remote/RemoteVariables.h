@@ -16,8 +16,12 @@ namespace Vorlek::Data::Remote {
 /// "LevelOrder"), the text being the group record's compact JSON.
 ///
 /// A text that cannot be read (not JSON, not an object, a field of the wrong type, or no text
-/// at all) leaves that group's authored values in place, with one warning. A run started with
-/// `--level SCENE` plays that scene in debug mode: m_IsDebug is switched on after the texts.
+/// at all) leaves that group's authored values in place, with one warning; in the upgrade
+/// tables only an authoring field (a curve or a maximum, which nothing at run time reads) of an
+/// unexpected shape is skipped instead, with one warning. Values that would hurt are bounded,
+/// each with one warning: m_SavePeriod below one second is one second. A level order with an
+/// empty list is an error and the authored order stays. A run started with `--level SCENE`
+/// plays that scene in debug mode: m_IsDebug is switched on after the texts.
 class RemoteVariables : public Core::Utilities::SingletonAsset<RemoteVariables> {
     RS_CLASS(RemoteVariables, engine::DataAsset)
 public:

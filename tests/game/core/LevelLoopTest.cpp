@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "core/LevelLoop/Actions/ActionLevelFinish.h"
 #include "core/LevelLoop/Actions/ActionNextLevel.h"
 #include "core/LevelLoop/Actions/ActionWaitPlayerAct.h"
@@ -7,8 +10,10 @@
 #include "core/LevelLoop/LevelLoopStateDB.h"
 #include "core/Managers/GameManager.h"
 #include "data/Local/PlayerData.h"
+#include "data/RecordReader.h"
 #include "data/LocalVariables.h"
 #include "data/Remote/RemoteVariables.h"
+#include "engine/core/Files.h"
 #include "engine/core/Register.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -55,6 +60,14 @@ protected:
     void StartToTap(const std::vector<std::string>& extra = {}) {
         StartGame(extra);
         ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
+    }
+    /// Starts the game and plays the first level up to its play state, through both buttons.
+    void StartToPlay() {
+        StartToTap();
+        TapToPlay();
+        ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+        Game().m_IsPlayerAct = true;
+        ASSERT_TRUE(StepUntilEvent("PlayStart"));
     }
     std::vector<std::string> EventsSince(std::size_t from) const {
         return std::vector<std::string>(EventLines().begin() + static_cast<long>(from), EventLines().end());
@@ -122,11 +135,7 @@ TEST_F(LevelLoopTest, OneCompletedLevelRunsTheWholeChainAndTheNextLevelSkipsTheT
 }
 
 TEST_F(LevelLoopTest, AFailedLevelIsPlayedAgainWithoutBankingItsCoin) {
-    StartToTap();
-    TapToPlay();
-    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
-    Game().m_IsPlayerAct = true;
-    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    StartToPlay();
     Player().IncreaseInGameCoin(40, "", false, nullptr);
     Game().FailLevel();
     ASSERT_TRUE(StepUntilEvent("LevelFailStart"));
@@ -287,30 +296,137 @@ TEST_F(LevelLoopTest, TheLevelListHasTheAuthoredLevelsThenTheLoopLevelsAHundredT
     EXPECT_FALSE(LogLines(LogKind::Error, "level list is empty").empty());
 }
 
-TEST_F(LevelLoopTest, ALevelThatDoesNotExistEndsAsFailedSoThePlayerCanRetry) {
+TEST_F(LevelLoopTest, WhenNoLevelOfTheOrderExistsTheLevelEndsAsFailedSoThePlayerIsNotStuck) {
     ExpectError("[LevelSetup] the level scene \"NoSuchLevel\" does not exist");  // at every try
+    ExpectError("[LevelSetup] no level scene of the level order can be loaded");
     ExpectError("[Play] no level scene is loaded; the level ends as failed");
     Remote().m_LevelOrderData.m_LevelList = {"NoSuchLevel"};
     Remote().m_Parameters.m_StartLoopLevel = 1;
     StartToTap();
     EXPECT_EQ(LogLines(LogKind::Error, "the level scene \"NoSuchLevel\" does not exist").size(), 1u);
+    EXPECT_EQ(LogLines(LogKind::Error, "no level scene of the level order can be loaded").size(), 1u);
+    EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 0) << "nothing was played: the level stays";
     TapToPlay();
     ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
     Game().m_IsPlayerAct = true;
     ASSERT_TRUE(StepUntilEvent("LevelFailStart"));
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene"}));
+    EXPECT_TRUE(m_Analytics->events.empty()) << "a level that never started is reported neither as started nor as failed";
     Game().RestartLevel();
     ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart")) << "the loop goes round again";
 }
 
-TEST_F(LevelLoopTest, AnEmptyLevelOrderIsReportedAndTheLoopStillRuns) {
-    ExpectError("[GameManager] the level order is empty; no level can be played", 1);
-    ExpectError("[GameManager] the level list is empty; there is no level 0");
-    ExpectError("[LevelSetup] there is no level scene to load for level 1");
+TEST_F(LevelLoopTest, AMissingLevelSceneInTheOrderIsSkippedWithOneError) {
+    ExpectError("[LevelSetup] the level scene \"NoSuchLevel\" does not exist; level 2 is skipped", 1);
+    m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":["Level_1","NoSuchLevel","Level_2"]})");
+    WriteDataFile("data.json", R"({"m_CurrentLevelIndex":1})");
+    StartToTap();
+    const auto errors = LogLines(LogKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], "[LevelSetup] the level scene \"NoSuchLevel\" does not exist; level 2 is skipped");
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
+    EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 2);
+    EXPECT_EQ(EventLines()[3], Ev("LevelSetupEnd", 2));
+    EXPECT_EQ(Game().m_LevelLoadProgression, 1.f) << "the splash bar fills";
+    TapToPlay();
+    ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
+    Game().m_IsPlayerAct = true;
+    ASSERT_TRUE(StepUntilEvent("PlayStart"));
+    ASSERT_EQ(m_Analytics->events.size(), 1u);
+    EXPECT_EQ(m_Analytics->events[0].event + " " + std::to_string(m_Analytics->events[0].level), "level_started 3");
+}
+
+TEST_F(LevelLoopTest, TheDebugSceneNeedsNoLevelList) {
+    ExpectError("[GameManager] the level order is empty; no level can be played", 1);  // and nothing else
+    Remote().m_UseRemote = false;
+    Remote().m_LevelOrderData.m_LevelList.clear();
+    Remote().m_Parameters.m_IsDebug = true;
+    StartToTap({"UIScene", "Level_2"});
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
+    EXPECT_TRUE(LogLines(LogKind::Error, "level list is empty").empty());
+}
+
+TEST_F(LevelLoopTest, LosingTheFocusOrGoingToTheBackgroundSaves) {
+    StartToTap();
+    Player().m_Data.m_Currencies.m_Coin.m_Value = 11;
+    World().BroadcastFocus(true);
+    EXPECT_EQ(ReadDataFile("data.json"), "<missing>") << "gaining the focus saves nothing";
+    World().BroadcastFocus(false);
+    EXPECT_NE(ReadDataFile("data.json").find(R"("m_Coin":{"m_Value":11,)"), std::string::npos);
+    Player().m_Data.m_Currencies.m_Coin.m_Value = 12;
+    World().BroadcastPause(true);
+    EXPECT_NE(ReadDataFile("data.json").find(R"("m_Coin":{"m_Value":12,)"), std::string::npos);
+}
+
+TEST_F(LevelLoopTest, TheCompletedScreensRewardIsWhatIsBanked) {
+    StartToPlay();
+    Player().IncreaseInGameCoin(40, "", false, nullptr);
+    Game().CompleteLevel();
+    ASSERT_TRUE(StepUntilEvent("LevelCompleteStart"));
+    Game().NextLevelWithReward(120);  // the claimed, multiplied reward
+    ASSERT_TRUE(StepUntilEvent("NextLevelEnd"));
+    EXPECT_EQ(Player().GetCoin(), 120);
+    EXPECT_EQ(m_Analytics->events.back(), (engine::AnalyticsEvent{"transaction", 2, {}, "coin", 120, 120, "ingame_coin_save"}));
+    EXPECT_NE(ReadDataFile("data.json").find(R"("m_Currencies":{"m_Coin":{"m_Value":120,)"), std::string::npos) << "saved at the level end";
+}
+
+namespace {
+
+struct Progress {
+    std::int32_t level = -1;
+    std::int64_t coin = -1;
+    bool operator==(const Progress&) const = default;
+};
+
+/// The level and banked coin a save text holds ({-1, -1} when there is none).
+Progress ProgressIn(const std::optional<std::string>& text) {
+    Data::Local::GameData data;
+    if (!text || !Data::ReadRecord(*text, data).parsed) return {};
+    return {data.m_CurrentLevelIndex, data.m_Currencies.m_Coin.m_Value};
+}
+
+class LevelEndQuitTest : public LevelLoopTest, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// The completed screen's button is pressed 3 frames after "LevelCompleteStart"; the game stops
+// `GetParam()` frames after that event, by a kill (only the disk counts) and then a quit.
+TEST_P(LevelEndQuitTest, AKillOrAQuitAtAnyFrameKeepsTheLevelAndItsCoinsTogether) {
+    const Progress before{0, 0}, after{1, 40};
+    StartToPlay();
+    Player().SaveData();  // something on disk from before the level end
+    FlushSaves();
+    Player().IncreaseInGameCoin(40, "", false, nullptr);
+    Game().CompleteLevel();
+    ASSERT_TRUE(StepUntilEvent("LevelCompleteStart"));
+    for (int frame = 0; frame < GetParam(); ++frame) {
+        if (frame == 3) Game().NextLevel();
+        Step(1);
+    }
+    const auto names = EventNames();
+    const bool ended = std::find(names.begin(), names.end(), "NextLevelStart") != names.end();
+    EXPECT_EQ(ended, GetParam() > 3) << "the level ends in the frame of the button";
+    EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, ended ? 1 : 0);
+    EXPECT_EQ(Player().GetCoin(), ended ? 40 : 0) << "the index and the coins move in the same frame";
+
+    // A kill: the disk holds the last save that landed, whole (a write under way may be lost).
+    const Progress killed = ProgressIn(engine::Files::ReadAllText(SavePath()));
+    EXPECT_TRUE(killed == before || killed == after) << killed.level << " " << killed.coin;
+    FlushSaves();
+    EXPECT_EQ(ProgressIn(engine::Files::ReadAllText(SavePath())), ended ? after : before) << "progress is on disk when a level ends";
+
+    World().BroadcastQuit();
+    EXPECT_EQ(ProgressIn(engine::Files::ReadAllText(SavePath())), ended ? after : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesAroundTheLevelEnd, LevelEndQuitTest, ::testing::Range(0, 12));
+
+TEST_F(LevelLoopTest, AnEmptyRemoteLevelOrderIsAnErrorAndTheAuthoredOrderIsPlayed) {
+    ExpectError("[RemoteVariables] the text for \"LevelOrder\" has an empty level list; playing the authored level order", 1);
     m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":[]})");
     StartToTap();
-    EXPECT_FALSE(LogLines(LogKind::Error, "level order is empty").empty());
-    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene"}));
+    EXPECT_EQ(Game().m_Levels.front(), "Level_1");
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
 }
 
 TEST_F(LevelLoopTest, AStateWithoutANextStateReturnsToTheFirstState) {
@@ -355,13 +471,42 @@ TEST_F(LevelLoopTest, WithoutDebugModeALevelOpenAtStartIsOnlyRemembered) {
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
 }
 
+namespace {
+/// Runs `frames` frames, changing the record before each, and counts the frames after which the
+/// save file holds a new text (each save is waited for, so every one lands).
+int SavesOver(Data::Local::PlayerData& player, int frames, const std::function<void()>& step, const std::function<std::string()>& read) {
+    int saves = 0;
+    std::string last = read();
+    for (int i = 0; i < frames; ++i) {
+        player.m_Data.m_Currencies.m_Coin.m_Value = 1000 + i;
+        step();
+        const std::string now = read();
+        if (now != last) ++saves;
+        last = now;
+    }
+    return saves;
+}
+}  // namespace
+
 TEST_F(LevelLoopTest, TheRecordIsSavedEverySavePeriodAndOnQuit) {
     Remote().m_Parameters.m_SavePeriod = 1;
     StartGame();
-    Step(175);  // 3.5 s
-    EXPECT_EQ(LogLines(LogKind::Info, "Player Data Saved").size(), 3u);
+    Step(1);  // start-up has read the record
+    const int saves = SavesOver(Player(), 174, [&] { Step(1); }, [&] { return ReadDataFile("data.json"); });
+    EXPECT_EQ(saves, 3) << "3.5 s of play";
+    Player().m_Data.m_Currencies.m_Coin.m_Value = 77;
     World().BroadcastQuit();
-    EXPECT_EQ(LogLines(LogKind::Info, "Player Data Saved").size(), 4u);
+    EXPECT_NE(ReadDataFile("data.json").find(R"("m_Coin":{"m_Value":77,)"), std::string::npos) << "the quit waited for its save";
+}
+
+TEST_F(LevelLoopTest, ASavePeriodOfZeroSavesOnceASecondNotEveryFrame) {
+    m_RemoteConfig->Set("Parameters", R"({"m_SavePeriod":0})");
+    StartGame();
+    Step(1);
+    EXPECT_EQ(Game().m_SavePeriod(), 1.f);
+    EXPECT_EQ(LogLines(LogKind::Warning, "m_SavePeriod 0.0 is below one second").size(), 1u);
+    const int saves = SavesOver(Player(), 174, [&] { Step(1); }, [&] { return ReadDataFile("data.json"); });
+    EXPECT_EQ(saves, 3);
 }
 
 TEST_F(LevelLoopTest, AQuitBeforeStartUpDoesNotOverwriteTheSave) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Managers/EventManager.h"
+#include "core/Managers/FPSCounter.h"
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
 #include "core/Managers/PerformanceManager.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/rig/VirtualCamera.h"
+#include "engine/ui/Text.h"
 #include "game/GameTestWorld.h"
 
 using namespace Vorlek;
@@ -86,6 +88,32 @@ TEST_F(ManagersTest, SetupShowsTheFrameRateCounterAndThePanelExactlyWhenTheDebug
     }
 }
 
+TEST_F(ManagersTest, TheFrameRateCounterShowsFramesPerSecondTwiceASecond) {
+    auto* text = MakeObject("Label")->AddComponent<engine::Text>();
+    text->GetGameObject().AddComponent<Managers::FPSCounter>();
+    EXPECT_EQ(text->GetText(), "FPS");
+    Step(24);
+    EXPECT_EQ(text->GetText(), "FPS") << "not yet half a second";
+    Step(2);
+    EXPECT_EQ(text->GetText(), "FPS 50");
+    Step(13, 0.04f);
+    EXPECT_EQ(text->GetText(), "FPS 25");
+}
+
+TEST_F(ManagersTest, InDebugModeTheGamesFrameRateCounterIsShownWithANumber) {
+    m_RemoteConfig->Set("Parameters", R"({"m_DebugConsole":true})");
+    StartGame();
+    Step(40);
+    auto* performance = Managers::PerformanceManager::Instance();
+    ASSERT_NE(performance, nullptr);
+    engine::GameObject* counter = performance->m_FPSCounter.Get();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->IsActiveInHierarchy());
+    auto* label = counter->GetComponentInChildren<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "FPS 50");
+}
+
 TEST_F(ManagersTest, TutorialsAreAnnouncedOnTheBus) {
     MakeObject("Bus")->AddComponent<Managers::EventManager>();
     auto* tutorials = MakeObject("Tutorials")->AddComponent<Managers::TutorialManager>();
@@ -99,12 +127,12 @@ class RestartTest : public gametest::GameTestWorld {};
 TEST_F(RestartTest, LoadLevelStoresTheIndexSavesAndStartsOverThroughTheLoaderScene) {
     StartGame();
     ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
-    Managers::GameManager* before = &Game();
+    const engine::Ref<Managers::GameManager> before = &Game();
     Managers::PerformanceManager::Instance()->LoadLevel(2);
     EXPECT_NE(ReadDataFile("data.json").find(R"({"m_CurrentLevelIndex":1,)"), std::string::npos);
     ClearEvents();
     ASSERT_TRUE(StepUntilEvent("WaitTapToPlayStart"));
-    EXPECT_NE(&Game(), before);
+    EXPECT_FALSE(before) << "the first scene was loaded again: a new game manager";
     EXPECT_EQ(EventLines().front(), R"(event LevelClearStart {"levelindex":1})");
     EXPECT_EQ(World().GetScenes().GetAt(0)->GetName(), "Game");
     EXPECT_EQ(World().GetScenes().GetActive()->GetName(), "Level_2");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/Utilities/Utilities.h"
 #include "core/LevelLoop/State.h"
 #include "engine/core/SceneManager.h"
@@ -41,6 +43,19 @@ TEST_F(UtilitiesTest, ADelayedCallNeverRunsInsideTheCallAndWaitsGameTime) {
     EXPECT_EQ(later, 1);
     Step(50);
     EXPECT_EQ(later, 1) << "once";
+}
+
+TEST_F(UtilitiesTest, ADelayedCallThatThrowsLeavesNoHostBehind) {
+    auto hosts = [&] {
+        int n = 0;
+        World().ForEachObject([&](engine::GameObject& go) { n += go.GetName() == "Delayed Call_routine"; });
+        return n;
+    };
+    ExpectError("bad call", 1);  // the routine's exception line
+    Utilities::DelayedCall(0, [] { throw std::runtime_error("bad call"); });
+    EXPECT_EQ(hosts(), 1);
+    Step(3);
+    EXPECT_EQ(hosts(), 0);
 }
 
 TEST_F(UtilitiesTest, ADelayedCallWhoseOwnerIsGoneIsDropped) {
@@ -97,6 +112,9 @@ TEST_F(UtilitiesTest, ClampsAndAxes) {
     const vec3 min(-20, -20, -20), max(20, 20, 20);
     EXPECT_EQ(Utilities::EulerAngleClamp({350, 300, 370}, min, max), vec3(350, 340, 361));
     EXPECT_EQ(Utilities::EulerAngleClamp({-5, 10, 90}, min, max), vec3(-1, 10, 20));
+    // A minimum above 1 starts the wrapped range past its top of 361: below min + 360 gives
+    // min + 360 (the low end is tested first), never an undefined clamp.
+    EXPECT_EQ(Utilities::EulerAngleClamp({200, 362, 370}, vec3(5, 5, 30), max), vec3(365, 365, 390));
     EXPECT_EQ(Utilities::GetPercent(1, 4), 25.f);
     EXPECT_TRUE(std::isinf(Utilities::GetPercent(1, 0)));
 }

@@ -68,16 +68,72 @@ TEST_F(IncrementalTest, APartialSavedListLeavesNewUpgradesAtTheirTableRowUntilAP
     EXPECT_EQ(m_Manager->GetProperty("B")->m_CurrentValueIndex, 1);
     SetCoin(100);
     m_Manager->IncrementValue("B");
-    EXPECT_EQ(Saved(), (SavedList{{"A", 3}, {"B", 2}}));
+    // The tables' order first; a saved level of an upgrade the tables lack stays, unchanged.
+    EXPECT_EQ(Saved(), (SavedList{{"A", 3}, {"B", 2}, {"Gone", 2}}));
 }
 
-TEST_F(IncrementalTest, ASavedLevelBeyondItsTableIsClampedToTheLastRow) {
-    SetTables({Table("A", {{0, 1}, {10, 2}, {10, 3}})});
-    Player().m_Data.m_IncrementalData.m_Data = {{"A", 9}};
+TEST_F(IncrementalTest, ASavedLevelBeyondItsTableReadsAsTheLastRowAndIsWrittenBackAsSaved) {
+    SetTables({Table("A", {{0, 1}, {10, 2}, {10, 3}}), Table("B", {{0, 1}, {10, 2}})});
+    Player().m_Data.m_IncrementalData.m_Data = {{"A", 9}, {"B", 0}};
     m_Manager->Init();
     EXPECT_EQ(m_Manager->GetProperty("A")->m_CurrentValueIndex, 2);
     EXPECT_EQ(m_Manager->GetProperty("A")->GetCurrentValue()->m_Value, 3.f);
     EXPECT_EQ(LogLines(LogKind::Warning, "[A] saved level 9").size(), 1u);
+    SetCoin(100);
+    m_Manager->IncrementValue("B");  // rewrites the saved list
+    EXPECT_EQ(Saved(), (SavedList{{"A", 9}, {"B", 1}})) << "a longer table later gives the player all nine levels back";
+}
+
+TEST_F(IncrementalTest, ARemoteTableThatLeavesAnUpgradeOutKeepsItsSavedLevelThroughAPurchase) {
+    m_RemoteConfig->Set("Incremental", R"({"m_List":[{"m_Id":"Damage","m_Values":[{"m_Cost":0,"m_Value":1},{"m_Cost":10,"m_Value":2},)"
+                                       R"({"m_Cost":20,"m_Value":3},{"m_Cost":30,"m_Value":4},{"m_Cost":40,"m_Value":5}]}]})");
+    Remote().Initialize();
+    Player().m_Data.m_IncrementalData.m_Data = {{"Damage", 3}, {"Range", 41}, {"Muscle", 7}};
+    m_Manager->Init();
+    SetCoin(100);
+    m_Manager->IncrementValue("Damage");
+    EXPECT_EQ(Saved(), (SavedList{{"Damage", 4}, {"Range", 41}, {"Muscle", 7}}));
+    EXPECT_EQ(Player().GetCoin(), 60);
+    Player().SaveData();
+    EXPECT_NE(ReadDataFile("data.json").find(R"({"m_Id":"Range","m_LevelIndex":41})"), std::string::npos);
+}
+
+TEST_F(IncrementalTest, ANegativeOrHugeRemoteRowIndexIsClampedIntoTheTable) {
+    SetTables({Table("A", {{0, 1}, {10, 2}, {10, 3}}, -5), Table("B", {{0, 1}, {10, 2}, {10, 3}}, 2147483647)});
+    Player().m_Data.m_IncrementalData.m_Data = {{"Other", 1}};  // A and B keep their table rows
+    m_Manager->Init();
+    EXPECT_EQ(m_Manager->GetProperty("A")->m_CurrentValueIndex, 0);
+    EXPECT_EQ(m_Manager->GetProperty("B")->m_CurrentValueIndex, 2);
+    EXPECT_EQ(LogLines(LogKind::Warning, "row index").size(), 2u);
+    SetCoin(100);
+    m_Manager->IncrementValue("B");
+    EXPECT_EQ(LogLines(LogKind::Info, "Max Level (B)").size(), 1u);
+    m_Manager->IncrementValue("A");
+    EXPECT_EQ(m_Manager->GetProperty("A")->m_CurrentValueIndex, 1);
+    // Even without Init, the largest row index never overflows into a next row.
+    IncrementalProperty wild = Table("W", {{0, 1}, {5, 2}}, 2147483647);
+    EXPECT_EQ(wild.GetNextValue(), nullptr);
+    EXPECT_FALSE(wild.IncrementValue());
+}
+
+TEST_F(IncrementalTest, IncomeRow299IsNotBoughtOneCoinShort) {
+    m_Manager->Init();
+    IncrementalProperty& income = *m_Manager->GetProperty("Income");
+    ASSERT_EQ(income.GetRowCount(), 300);
+    income.m_CurrentValueIndex = 298;
+    const std::int64_t price = income.m_Values[299].m_Cost;
+    ASSERT_GT(price, std::int64_t{1} << 40) << "far beyond what a 32-bit float holds exactly";
+    for (const std::int64_t shortBy : {std::int64_t{143655}, std::int64_t{1}}) {
+        SetCoin(price - shortBy);
+        m_Manager->IncrementValue("Income");
+        EXPECT_EQ(income.m_CurrentValueIndex, 298) << shortBy;
+        EXPECT_EQ(Player().GetCoin(), price - shortBy);
+    }
+    EXPECT_EQ(LogLines(LogKind::Info, "Insufficient Coin (Income)").size(), 2u);
+    SetCoin(price);
+    m_Manager->IncrementValue("Income");
+    EXPECT_EQ(income.m_CurrentValueIndex, 299);
+    EXPECT_EQ(Player().GetCoin(), 0) << "never below zero";
 }
 
 TEST_F(IncrementalTest, LookupsBeyondATableReadItsLastRow) {
@@ -99,9 +155,13 @@ const PurchaseCase kPurchases[] = {
     {"balance_equal_to_price", 150, 150, true},
     {"one_coin_short", 150, 149, false},
     {"plenty", 150, 1000, true},
-    // Above 2^24 the comparison is made on 32-bit floats: these two are the same float.
-    {"above_2_pow_24_equal_as_float", 16777217, 16777216, true},
+    // Whole coins compared exactly: above 2^24 (where two such numbers can be the same 32-bit
+    // float) one coin short is still short.
+    {"above_2_pow_24_one_coin_short", 16777217, 16777216, false},
+    {"above_2_pow_24_equal", 16777217, 16777217, true},
     {"above_2_pow_24_really_short", 16777220, 16777216, false},
+    {"near_the_int64_limit_one_coin_short", 9223372036854775807LL, 9223372036854775806LL, false},
+    {"at_the_int64_limit", 9223372036854775807LL, 9223372036854775807LL, true},
 };
 class PurchaseTest : public IncrementalTest, public ::testing::WithParamInterface<PurchaseCase> {};
 }  // namespace

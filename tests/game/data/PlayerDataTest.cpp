@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/GameTestWorld.h"
 #include "core/Managers/EventManager.h"
 #include "data/Local/PlayerData.h"
 #include "data/LocalVariables.h"
+#include "engine/core/Files.h"
 #include "engine/core/SceneManager.h"
 
 using namespace Vorlek::Data::Local;
@@ -98,4 +101,61 @@ TEST_F(PlayerDataTest, BalancesMayGoBelowZeroAndAreKeptAsTheyAre) {
     Player().m_Data = GameData();
     Player().LoadData();
     EXPECT_EQ(Player().GetCoin(), -150);
+}
+
+TEST_F(PlayerDataTest, MoneyAndTheLevelStopAtTheirLimitsInsteadOfWrappingRound) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::lowest();
+    PlayerData& p = Player();
+    p.m_Data.m_Currencies.m_Coin.m_Value = kMax - 5;
+    p.IncreaseCoin(100, "test");
+    EXPECT_EQ(p.GetCoin(), kMax);
+    p.m_Data.m_Currencies.m_Coin.m_Value = kMin + 5;
+    p.DecreaseCoin(100, "test");
+    EXPECT_EQ(p.GetCoin(), kMin);
+    p.DecreaseCoin(kMin, "test");  // minus the lowest value: no overflow in the change either
+    EXPECT_EQ(p.GetCoin(), 0);
+    EXPECT_EQ(m_Analytics->events.back().change, kMax);
+    p.m_Data.m_InGameCurrencies.m_Coin.m_Value = kMax;
+    p.IncreaseInGameCoin(std::numeric_limits<std::int32_t>::max(), "", false, nullptr);
+    EXPECT_EQ(p.GetInGameCoin(), kMax);
+
+    p.m_Data.m_CurrentLevelIndex = std::numeric_limits<std::int32_t>::max();
+    p.m_Data.m_Currencies.m_Coin.m_Value = 0;
+    p.AdvanceLevelAndBank(10);
+    EXPECT_EQ(p.m_Data.m_CurrentLevelIndex, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(p.GetCoin(), 10);
+    EXPECT_EQ(m_Analytics->events.back().level, std::numeric_limits<std::int32_t>::max()) << "the level number stops too";
+}
+
+TEST_F(PlayerDataTest, AdvancingALevelBanksTheRewardCountsTheLoopAndSavesInOneStep) {
+    PlayerData& p = Player();
+    p.m_Data.m_CurrentLevelIndex = 9;  // the tenth level; m_EnterLevelLoop is 10
+    p.AdvanceLevelAndBank(35);
+    EXPECT_EQ(p.m_Data.m_CurrentLevelIndex, 10);
+    EXPECT_EQ(p.m_Data.m_LevelLoopCount, 1);
+    EXPECT_EQ(p.GetCoin(), 135);
+    EXPECT_EQ(m_Analytics->events.back(), Tx("coin", 11, 35, 135, "ingame_coin_save"));
+    EXPECT_EQ(ReadDataFile("data.json"), p.m_Data.ToJson());
+}
+
+TEST_F(PlayerDataTest, TheLastSaveAskedForLandsAndNoneIsLostAtTheEndOfTheWorld) {
+    PlayerData& p = Player();
+    for (int i = 0; i < 200; ++i) {
+        p.m_Data.m_Currencies.m_Coin.m_Value = i;
+        p.SaveData();
+    }
+    p.FlushSaves();
+    EXPECT_NE(ReadDataFile("data.json").find(R"("m_Currencies":{"m_Coin":{"m_Value":199,)"), std::string::npos);
+    const std::size_t landed = LogLines(engine::LogKind::Info, "Player Data Saved").size();
+    EXPECT_GE(landed, 1u);
+    EXPECT_LE(landed, 200u) << "a waiting save is replaced by a newer one";
+    EXPECT_TRUE(LogLines(engine::LogKind::Error).empty());
+
+    // A save still being written when the world ends (the app quits) is waited for.
+    p.m_Data.m_Currencies.m_Coin.m_Value = 4242;
+    p.SaveData();
+    m_World.reset();
+    EXPECT_NE(engine::Files::ReadAllText(SavePath()).value_or("").find(R"("m_Coin":{"m_Value":4242,)"), std::string::npos);
+    EXPECT_TRUE(m_Log.Contains("[PlayerData]  Player Data Saved " + SavePath()));
 }

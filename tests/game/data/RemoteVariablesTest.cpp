@@ -59,10 +59,10 @@ TEST_F(RemoteVariablesTest, TheParametersTextHasTheThirtyFiveKeysInOrderAndReads
 
 TEST_F(RemoteVariablesTest, EachGroupIsReplacedByItsOwnKey) {
     RemoteVariables& r = Authored();
-    m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":[]})");
+    m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":["Level_2"]})");
     m_RemoteConfig->Set("Incremental", R"({"m_List":[{"m_Id":"Damage","m_Values":[{"m_Cost":0,"m_Value":2},{"m_Cost":5,"m_Value":3}]}]})");
     r.Initialize();
-    EXPECT_TRUE(r.m_LevelOrderData.m_LevelList.empty());
+    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, (std::vector<std::string>{"Level_2"}));
     ASSERT_EQ(r.m_IncrementalData.m_List.size(), 1u);
     EXPECT_EQ(r.m_IncrementalData.m_List[0].GetRowCount(), 2);
     EXPECT_EQ(r.m_Parameters.m_SavePeriod, 60.f) << "the parameters were not sent, so they keep their authored values";
@@ -127,4 +127,57 @@ TEST_F(RemoteVariablesTest, LevelOnTheCommandLineTurnsDebugModeOn) {
     m_RemoteConfig->Set("Parameters", R"({"m_IsDebug":false})");
     Remote().Initialize();
     EXPECT_TRUE(Remote().m_Parameters.m_IsDebug);
+}
+
+TEST_F(RemoteVariablesTest, ACurveOfAnUnexpectedShapeIsSkippedNotTheWholeUpgradeTables) {
+    RemoteVariables& r = Authored();
+    m_RemoteConfig->Set("Incremental", R"({"m_List":[{"m_Id":"Damage","m_CostCurve":5,"m_ValueCurve":{"keys":"none"},)"
+                                       R"("m_Values":[{"m_Cost":0,"m_Value":2},{"m_Cost":5,"m_Value":3}]},)"
+                                       R"({"m_Id":"Range","m_MaxValue":1e400,"m_Values":[{"m_Cost":0,"m_Value":1}]}]})");
+    r.Initialize();
+    ASSERT_EQ(r.m_IncrementalData.m_List.size(), 2u) << "the remote tables are used";
+    EXPECT_EQ(r.m_IncrementalData.m_List[0].GetRowCount(), 2);
+    EXPECT_EQ(r.m_IncrementalData.m_List[1].m_Id, "Range");
+    const auto warnings = LogLines(LogKind::Warning, "that field is skipped");
+    ASSERT_EQ(warnings.size(), 3u) << ::testing::PrintToString(LogLines(LogKind::Warning));
+    EXPECT_NE(warnings[0].find("m_List[0].m_CostCurve"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[2].find("1e400"), std::string::npos) << warnings[2];
+    // A field the game reads is not skipped: the authored tables stay.
+    const std::size_t authored = Remote().m_IncrementalData.m_List.size();
+    m_RemoteConfig->Set("Incremental", R"({"m_List":[{"m_Id":"Damage","m_Values":[{"m_Cost":"free","m_Value":2}]}]})");
+    r.Initialize();
+    EXPECT_EQ(r.m_IncrementalData.m_List.size(), authored);
+}
+
+namespace {
+struct PeriodCase {
+    const char* text;
+    float period;
+    bool warns;
+};
+}  // namespace
+
+TEST_F(RemoteVariablesTest, ASavePeriodBelowOneSecondIsOneSecondWithOneWarning) {
+    for (const PeriodCase& c : {PeriodCase{R"({"m_SavePeriod":0})", 1, true}, PeriodCase{R"({"m_SavePeriod":0.25})", 1, true},
+                                PeriodCase{R"({"m_SavePeriod":-30})", 1, true}, PeriodCase{R"({"m_SavePeriod":1})", 1, false},
+                                PeriodCase{R"({"m_SavePeriod":45})", 45, false}}) {
+        SCOPED_TRACE(c.text);
+        m_Log.Clear();
+        m_RemoteConfig->Set("Parameters", c.text);
+        Remote().Initialize();
+        EXPECT_EQ(Remote().m_Parameters.m_SavePeriod, c.period);
+        EXPECT_EQ(LogLines(LogKind::Warning, "m_SavePeriod").size(), c.warns ? 1u : 0u);
+    }
+}
+
+TEST_F(RemoteVariablesTest, ANumberBeyondAnyRangeKeepsTheGroupAndStopsNothing) {
+    RemoteVariables& r = Remote();
+    r.m_Parameters.m_RunnerSpeed = 9;
+    m_RemoteConfig->Set("Parameters", R"({"m_RunnerSpeed":1e400})");
+    m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":["Level_2"]} trailing)");
+    r.Initialize();
+    EXPECT_TRUE(r.m_IsReady);
+    EXPECT_EQ(r.m_Parameters.m_RunnerSpeed, 9.f);
+    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, (std::vector<std::string>{"Level_1", "Level_2"}));
+    EXPECT_EQ(LogLines(LogKind::Warning, "cannot be read").size(), 2u);
 }

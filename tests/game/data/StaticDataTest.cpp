@@ -111,3 +111,14 @@ TEST_F(StaticDataTest, TheEconomyChartSamplesTotalsAndIgnoresARepeatedTime) {
     EXPECT_EQ(local->m_EarnedMoneyChart.GetKeys()[2].value, 40.f);
     EXPECT_EQ(local->m_SpentMoneyChart.GetKeys()[2].value, 15.f);
 }
+
+TEST_F(StaticDataTest, AChartIntervalBelowOneSecondSamplesOnceASecondWithOneWarning) {
+    LocalVariables* local = LocalVariables::Instance();
+    ASSERT_NE(local, nullptr);
+    local->m_EconomyChartUpdateFrequency = 0;  // sampling every frame would grow the charts without end
+    local->InitEconomyChart();
+    EXPECT_EQ(local->m_EconomyChartUpdateFrequency, 1.f);
+    EXPECT_EQ(LogLines(engine::LogKind::Warning, "m_EconomyChartUpdateFrequency 0.0 is below one second").size(), 1u);
+    local->InitEconomyChart();
+    EXPECT_EQ(LogLines(engine::LogKind::Warning).size(), 1u);
+}

@@ -1,4 +1,6 @@
 // The nine actions of the level loop.
+#include <algorithm>
+
 #include "core/LevelLoop/Actions/ActionLevelClear.h"
 #include "core/LevelLoop/Actions/ActionLevelComplete.h"
 #include "core/LevelLoop/Actions/ActionLevelFail.h"
@@ -11,6 +13,7 @@
 #include "core/LevelLoop/LevelLoopStateDB.h"
 #include "core/Logger.h"
 #include "core/Managers/GameManager.h"
+#include "core/Utilities/Saturating.h"
 #include "data/Local/PlayerData.h"
 #include "data/Remote/Parameters.h"
 #include "engine/core/Register.h"
@@ -57,7 +60,7 @@ State* FindState(const char* name) {
     return state;
 }
 
-int LevelNumber(const GameManager& gm) { return gm.m_CurrentLevelIndex() + 1; }
+int LevelNumber(const GameManager& gm) { return Core::Utilities::SaturatingAdd(gm.m_CurrentLevelIndex(), 1); }
 
 }  // namespace
 
@@ -85,31 +88,49 @@ engine::Routine ActionLevelSetup::Action() {
     if (!gm) co_return;
     gm->m_State = GameState::LevelSetingUp;
     gm->m_LevelLoadFailed = false;
-    std::string name = gm->GetLevel(gm->m_CurrentLevelIndex());
-    if (gm->m_IsDebug() && !gm->m_DebugSceneName.empty()) name = gm->m_DebugSceneName;
+    const bool useDebug = gm->m_IsDebug() && !gm->m_DebugSceneName.empty();
     engine::SceneManager& scenes = engine::World::Current().GetScenes();
-    if (name.empty() || !scenes.IsRegistered(name)) {
-        Core::Logger::LogError("LevelSetup", name.empty() ? std::string("there is no level scene to load for level ") + std::to_string(LevelNumber(*gm))
-                                                          : "the level scene \"" + name + "\" does not exist; the level cannot be played");
-        gm->m_LevelLoadFailed = true;
-        co_return;
+    // A level that cannot be loaded is skipped; once every level of the order has failed in a
+    // row there is nothing left to try.
+    const int attempts = useDebug ? 1 : std::max(1, static_cast<int>(gm->m_OriginLevels().size()));
+    const std::int32_t firstIndex = gm->m_CurrentLevelIndex();
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::string name = useDebug ? gm->m_DebugSceneName : gm->GetLevel(gm->m_CurrentLevelIndex());
+        std::string problem;
+        if (name.empty()) {
+            problem = "there is no level scene to load for level " + std::to_string(LevelNumber(*gm));
+        } else if (!scenes.IsRegistered(name)) {
+            problem = "the level scene \"" + name + "\" does not exist";
+        } else {
+            engine::AsyncOperation load = scenes.LoadAsync(name, engine::LoadSceneMode::Additive);
+            while (!load.IsDone()) {
+                if (gm) gm->m_LevelLoadProgression = load.GetProgress();
+                co_await engine::Wait::NextFrame();
+            }
+            if (!gm) co_return;
+            if (!load.Failed()) {
+                gm->m_LevelLoadProgression = 1;
+                // The scene just loaded is the last one of that name.
+                engine::Scene* loaded = nullptr;
+                for (int i = 0; i < scenes.GetCount(); ++i)
+                    if (scenes.GetAt(i)->GetName() == name) loaded = scenes.GetAt(i);
+                scenes.SetActive(loaded);
+                co_return;
+            }
+            problem = "the level scene \"" + name + "\" could not be loaded";
+        }
+        if (useDebug || name.empty()) {
+            Core::Logger::LogError("LevelSetup", problem + "; the level cannot be played");
+            gm->m_LevelLoadFailed = true;
+            co_return;
+        }
+        Core::Logger::LogError("LevelSetup", problem + "; level " + std::to_string(LevelNumber(*gm)) + " is skipped");
+        gm->m_CurrentLevelIndex(Core::Utilities::SaturatingAdd(gm->m_CurrentLevelIndex(), 1));
     }
-    engine::AsyncOperation load = scenes.LoadAsync(name, engine::LoadSceneMode::Additive);
-    while (!load.IsDone()) {
-        if (gm) gm->m_LevelLoadProgression = load.GetProgress();
-        co_await engine::Wait::NextFrame();
-    }
-    if (!gm) co_return;
-    if (load.Failed()) {
-        Core::Logger::LogError("LevelSetup", "the level scene \"" + name + "\" could not be loaded; the level cannot be played");
-        gm->m_LevelLoadFailed = true;
-        co_return;
-    }
-    // The scene just loaded is the last one of that name.
-    engine::Scene* loaded = nullptr;
-    for (int i = 0; i < scenes.GetCount(); ++i)
-        if (scenes.GetAt(i)->GetName() == name) loaded = scenes.GetAt(i);
-    scenes.SetActive(loaded);
+    // Nothing was played: the player's level stays where it was.
+    gm->m_CurrentLevelIndex(firstIndex);
+    Core::Logger::LogError("LevelSetup", "no level scene of the level order can be loaded; the level cannot be played");
+    gm->m_LevelLoadFailed = true;
 }
 
 engine::Routine ActionWaitTapToPlay::Action() {
@@ -152,7 +173,9 @@ engine::Routine ActionPlay::Action() {
     engine::Ref<GameManager> gm = Manager("Play");
     if (!gm) co_return;
     if (Data::Local::PlayerData* player = Data::Local::PlayerData::Instance()) player->CreateInGameCurrencies();
+    gm->ClearLevelReward();
     if (gm->m_LevelLoadFailed) {
+        // Not started, so not reported as started (nor as failed, see ActionLevelFail).
         Core::Logger::LogError("Play", "no level scene is loaded; the level ends as failed so that the player can retry");
         gm->m_State = GameState::Failed;
         co_return;
@@ -188,7 +211,7 @@ engine::Routine ActionLevelFail::Action() {
     engine::Ref<GameManager> gm = Manager("LevelFail");
     if (!gm) co_return;
     gm->m_State = GameState::Failed;
-    engine::Services::GetAnalytics().LevelFailed(LevelNumber(*gm));
+    if (!gm->m_LevelLoadFailed) engine::Services::GetAnalytics().LevelFailed(LevelNumber(*gm));
     while (gm && gm->m_State == GameState::Failed) co_await engine::Wait::NextFrame();
 }
 
@@ -196,13 +219,11 @@ engine::Routine ActionNextLevel::Action() {
     engine::Ref<GameManager> gm = Manager("NextLevel");
     if (!gm) co_return;
     engine::Services::GetAnalytics().LevelCompleted(LevelNumber(*gm));
-    const std::int32_t index = gm->m_CurrentLevelIndex() + 1;
-    gm->m_CurrentLevelIndex(index);
-    const std::int32_t every = GameManager::GetParameters().m_EnterLevelLoop;
-    Data::Local::PlayerData* player = Data::Local::PlayerData::Instance();
-    if (player && every != 0 && index % every == 0) ++player->m_Data.m_LevelLoopCount;
+    // The index, the level loop count and the banked coin change together and are saved at
+    // once: a quit or a kill at any moment keeps all of them or none.
+    if (Data::Local::PlayerData* player = Data::Local::PlayerData::Instance()) player->AdvanceLevelAndBank(gm->TakeLevelReward());
+    else Core::Logger::LogError("NextLevel", "there is no player record; the level's progress cannot be kept");
     co_await engine::Wait::NextFrame();
-    if (Data::Local::PlayerData* p = Data::Local::PlayerData::Instance()) p->SaveInGameCurrencies();
 }
 
 }  // namespace Vorlek::LevelLoop
