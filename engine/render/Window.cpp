@@ -248,6 +248,12 @@ void Window::BeginFrame() {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) RefreshSize();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) World::Current().BroadcastFocus(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) World::Current().BroadcastFocus(false);
+#ifdef __EMSCRIPTEN__
+                // A hidden page (another tab in front, the phone's home screen) is the game going
+                // to the background; the page runs a frame at once to deliver it (tools/web/page.js).
+                if (event.window.event == SDL_WINDOWEVENT_HIDDEN) World::Current().BroadcastPause(true);
+                if (event.window.event == SDL_WINDOWEVENT_SHOWN) World::Current().BroadcastPause(false);
+#endif
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat &&

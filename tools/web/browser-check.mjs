@@ -12,7 +12,8 @@
 //     records its input; the desktop build replays it and raises the same events and draws the
 //     same last frame.
 //  3. The save: the run ends, its save reaches IndexedDB; the page reloads and the game loads
-//     that same save; a hidden page writes its data folder back.
+//     that same save; a page put behind another tab saves, and after its tab is closed a new tab
+//     loads that save.
 //  4. A damaged save in IndexedDB: the game sets it aside and goes on.
 // Prints one line per check and "N passed, M failed" at the end; exits non-zero on a failure.
 import { execFileSync } from 'node:child_process';
@@ -140,6 +141,18 @@ async function captureCanvas(page) {
   return Buffer.from(data, 'base64');
 }
 
+/// A new tab in front, its console heard: { page, log }.
+async function newTab() {
+  const page = await browser.newPage();
+  const log = new Console(page);
+  await page.send('Runtime.enable');
+  await page.send('Log.enable');
+  await page.send('Page.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', { width: kWidth, height: kHeight, deviceScaleFactor: 1, mobile: false });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  return { page, log };
+}
+
 async function open(page, query) {
   await page.send('Page.navigate', { url: `${serverUrl}/runshot.html?${query}` });
 }
@@ -194,13 +207,7 @@ const watchdog = setTimeout(async () => {
 }, 5 * 60 * 1000);
 
 try {
-  const page = await browser.newPage();
-  const log = new Console(page);
-  await page.send('Runtime.enable');
-  await page.send('Log.enable');
-  await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', { width: kWidth, height: kHeight, deviceScaleFactor: 1, mobile: false });
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  let { page, log } = await newTab();
 
   // 1. The check scenes against the desktop build. The first frame of a windowed run steps the
   //    fixed frame time (later ones the clock's), so both builds draw exactly the same moment.
@@ -294,13 +301,26 @@ try {
   const reloadedFile = await readGameFile(page, '/persistent/runshot/data.json');
   check('save: the save read back is the one written', savedFile !== null && reloadedFile !== null && savedFile.equals(reloadedFile));
 
-  // A hidden page (another tab in front) still writes its data folder back.
-  log.clear();
-  const other = await browser.newPage();
-  const hidden = await log.waitFor((l) => l === 'page: data folder written to IndexedDB', 10000);
-  check('hide: a hidden page writes its data folder back', hidden !== null);
-  await other.close();
   check('reload: no errors', log.errors().length === 0, log.errors().join(' | '));
+
+  // A tab put behind another and then closed loses nothing: hidden, the game saves (it goes to the
+  // background) and the page writes the save to IndexedDB; a new tab finds it.
+  log.clear();
+  const front = await newTab();
+  const savedOnHide = await log.waitFor((l) => l.includes('Player Data Saved /persistent/runshot/data.json'), 10000);
+  check('hide: the game saves when its page is hidden', savedOnHide !== null);
+  const storedOnHide = await log.waitFor((l) => l === 'page: data folder written to IndexedDB', 10000);
+  check('hide: the hidden page writes the save to IndexedDB', storedOnHide !== null);
+  const hiddenFile = await readGameFile(page, '/persistent/runshot/data.json');
+  check('hide: no errors', log.errors().length === 0, log.errors().join(' | '));
+  await page.close();
+  ({ page, log } = front);
+  await open(page, `size=${kSize}&trace-events`);
+  const reopened = await log.waitFor(startsWith('[PlayerData]'), 60000);
+  check('closed tab: a new tab loads the save', reopened !== null && reopened.includes('Player Data Loaded /persistent/runshot/data.json'), reopened || 'no save line');
+  const reopenedFile = await readGameFile(page, '/persistent/runshot/data.json');
+  check('closed tab: the save is the one written when the page was hidden',
+        hiddenFile !== null && reopenedFile !== null && hiddenFile.equals(reopenedFile));
 
   // 4. A damaged save in IndexedDB: the game reads it, sets it aside and goes on (C++ exceptions
   //    work in the page), as the desktop build does.
