@@ -81,7 +81,7 @@ web: web-deps
 test-web: web build
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	cd $(WEB_BUILD) && RUNSHOT_ASSETS=$(CURDIR)/assets ctest --output-on-failure -j $(JOBS)
-	node tools/web/browser-check.mjs --page $(WEB_BUILD) --native $(BUILD)/runshot --out $(WEB_BUILD)/browser-check
+	node tools/web/browser-check.mjs --page $(WEB_BUILD) --native $(BUILD)/runshot --out $(WEB_BUILD)/browser-check --require-play
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

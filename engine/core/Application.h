@@ -27,6 +27,7 @@ struct AppConfig {
     std::string analyticsLog;
     std::string screenshot;
     int width = 540, height = 960;
+    float dpi = 0;           // density of the display the window stands for (0: unknown)
     std::string scene;       // open this scene alone instead of the start scene
     std::string level;       // a level scene to open beside the start scene (the debug-scene path)
     std::vector<std::string> extraScenes;  // opened additively after the start scene, in order

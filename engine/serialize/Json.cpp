@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/core/Color.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/PersistentEvent.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Register.h"
 
 namespace engine {
 
@@ -229,18 +232,29 @@ void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::stri
     } else if (j.is_string()) {
         a.kind = MethodArg::Kind::String;
         a.s = j.get<std::string>();
+    } else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+        a.kind = MethodArg::Kind::Vec2;
+        a.v = glm::vec2(j[0].get<float>(), j[1].get<float>());
+    } else if (j.is_object() && (j.contains("ref") || j.contains("asset"))) {
+        // An object argument: the reference resolves with the document's others, into the holder.
+        auto holder = std::make_shared<MethodArgObject>();
+        ReadRef(*TypeOf<Ref<Object>>::Get(), &holder->ref, j, ctx, path);
+        a.kind = MethodArg::Kind::Object;
+        a.object = std::move(holder);
     } else {
-        ctx.Error(path, "an argument is null, a boolean, a number or a string");
+        ctx.Error(path, "an argument is null, a boolean, a number, a string, a 2-vector [x, y] or a reference {\"ref\": ...}");
     }
 }
 
-Json WriteArgument(const MethodArg& a) {
+Json WriteArgument(const MethodArg& a, WriteContext& ctx) {
     switch (a.kind) {
         case MethodArg::Kind::None: return nullptr;
         case MethodArg::Kind::Bool: return a.b;
         case MethodArg::Kind::Int: return a.i;
         case MethodArg::Kind::Float: return a.f;
         case MethodArg::Kind::String: return a.s;
+        case MethodArg::Kind::Vec2: return Json::array({FloatToJson(a.v.x), FloatToJson(a.v.y)});
+        case MethodArg::Kind::Object: return a.object ? WriteValue(*TypeOf<Ref<Object>>::Get(), &a.object->ref, ctx) : Json(nullptr);
     }
     return nullptr;
 }
@@ -441,7 +455,7 @@ Json WriteValue(const TypeInfo& type, const void* value, WriteContext& ctx) {
                 }
             return names;
         }
-        case TypeKind::Argument: return WriteArgument(*static_cast<const MethodArg*>(value));
+        case TypeKind::Argument: return WriteArgument(*static_cast<const MethodArg*>(value), ctx);
         case TypeKind::Ref: {
             const Object* target = type.refGet(value);
             if (!target) return nullptr;

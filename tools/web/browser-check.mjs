@@ -165,6 +165,19 @@ async function tap(page, x, y) {
   await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+/// A finger dragged from `from` to `to` in `steps` moves a frame apart, as a swipe on the screen.
+async function swipe(page, from, to, steps = 12) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...from, id: 1 }] });
+  for (let i = 1; i <= steps; ++i) {
+    await sleep(16);
+    const x = from.x + ((to.x - from.x) * i) / steps;
+    const y = from.y + ((to.y - from.y) * i) / steps;
+    await page.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] });
+  }
+  await sleep(16);
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
 /// A run of the desktop build with the same options under a virtual display, from an empty data
 /// folder: { output (its stdout), picture (its last frame) }.
 function nativeRun(args, file) {
@@ -228,26 +241,31 @@ try {
   }
 
   // 2. The game, played, from a fresh profile (no save yet). The page steps a fixed frame time and
-  //    records its input; the run ends after `frames` frames (10 s at 60 frames a second) with a
+  //    records its input; the run ends after `frames` frames (15 s at 60 frames a second) with a
   //    screenshot, saving on the way out. The desktop build then replays that recording.
-  const nativeIdle = nativePicture(['--size', kSize, '--frames', '60'], join(outDir, 'game-waiting-native.png'));
-  log.clear();
-  const frames = 600;
   const fixedDt = '0.0166666675';
+  // Frame 240: the splash has gone, the tap-to-play screen stands still.
+  const nativeIdle = nativePicture(['--size', kSize, '--fixed-dt', fixedDt, '--frames', '240'], join(outDir, 'game-waiting-native.png'));
+  log.clear();
+  const frames = 900;
   await open(page, `size=${kSize}&trace-events&fixed-dt=${fixedDt}&frames=${frames}&record-input=/tmp/input.jsonl&screenshot=/tmp/game.png`);
   const waiting = await log.waitFor(startsWith('event WaitTapToPlayStart'), 60000);
   check('game: the level loop reaches the tap-to-play wait', waiting !== null, log.errors().join(' | '));
   check('game: no save yet, a new one is made', log.has((l) => l.includes("Player Data Can't Load. New Data Created")));
 
-  // What the page shows while the game waits for the tap is the desktop build's picture of it.
-  await sleep(1000);
-  await evaluate(page, 'Module.pauseMainLoop()');
-  await sleep(300);
-  const idle = await captureCanvas(page);
-  await evaluate(page, 'Module.resumeMainLoop()');
+  // Once the splash has gone, the page shows the desktop build's picture of the tap-to-play wait.
+  let idle = null;
+  let idleDifference = null;
+  for (const end = Date.now() + 30000; Date.now() < end && !(idleDifference && alike(idleDifference));) {
+    await sleep(500);
+    await evaluate(page, 'Module.pauseMainLoop()');
+    await sleep(100);
+    idle = await captureCanvas(page);
+    await evaluate(page, 'Module.resumeMainLoop()');
+    idleDifference = comparePictures(decodePng(idle), nativeIdle);
+  }
   writeFileSync(join(outDir, 'game-waiting-screen.png'), idle);
-  const idleDifference = comparePictures(decodePng(idle), nativeIdle);
-  check('game: the page shows what the desktop build shows while waiting for the tap', alike(idleDifference), describe(idleDifference));
+  check('game: the page comes to show what the desktop build shows at the tap-to-play wait', alike(idleDifference), describe(idleDifference));
 
   const audioState = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
   const audioBefore = await evaluate(page, audioState);
@@ -256,9 +274,18 @@ try {
   await sleep(500);
   const audioAfter = await evaluate(page, audioState);
   check('game: the sound starts with the first tap', audioBefore !== 'running' && audioAfter === 'running', `before the tap: ${audioBefore}, after: ${audioAfter}`);
-  const playing = await log.waitFor(startsWith('event WaitTapToPlayEnd'), 5000);
-  if (options['require-play'] || playing !== null) check('game: the tap starts play', playing !== null);
-  else console.log('note: the tap did not start play (no tap-to-play screen in this build); the level loop waits');
+  const tapped = await log.waitFor(startsWith('event WaitTapToPlayEnd'), 5000);
+  if (options['require-play'] || tapped !== null) {
+    check('game: the tap passes the tap-to-play wait', tapped !== null);
+    // Then the runner waits for the player to act: a swipe sideways.
+    const waitingForAct = await log.waitFor(startsWith('event WaitPlayerActStart'), 10000);
+    check('game: the level loop waits for the player to act', waitingForAct !== null);
+    await swipe(page, { x: kWidth / 2, y: kHeight * 0.6 }, { x: kWidth * 0.7, y: kHeight * 0.6 });
+    const acted = await log.waitFor(startsWith('event WaitPlayerActEnd'), 5000);
+    check('game: a swipe starts the run', acted !== null);
+  } else {
+    console.log('note: the tap did not start play (no tap-to-play screen in this build); the level loop waits');
+  }
   await sleep(3000);
   const screen = await captureCanvas(page);
   writeFileSync(join(outDir, 'game-screen.png'), screen);
