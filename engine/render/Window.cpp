@@ -117,7 +117,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
             continue;
         }
         SDL_GL_MakeCurrent(w, ctx);
-#ifndef __EMSCRIPTEN__
+#ifndef __EMSCRIPTEN__  // a browser's WebGL 2 needs no version check; its animation frames pace the game
         if (epoxy_gl_version() < 33) {
             problem = "the driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
                       ", the game needs 3.3";
@@ -126,7 +126,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
             continue;
         }
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-#endif  // in the browser the page's animation frames pace the game and WebGL 2 is all there is
+#endif
         auto native = std::make_unique<Native>();
         native->window = w;
         native->context = ctx;
