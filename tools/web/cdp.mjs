@@ -82,7 +82,7 @@ export async function launchChromium({ width, height }) {
   const args = [
     '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-default-apps', '--mute-audio',
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', `--user-data-dir=${profile}`,
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-dev-shm-usage', `--user-data-dir=${profile}`,
     `--window-size=${width},${height}`, '--remote-debugging-pipe', 'about:blank',
   ];
   // Chromium refuses to start as root with its sandbox on; nobody else needs it off.
