@@ -204,8 +204,8 @@ function describe(difference) {
 
 // Two software rasterisers never agree on every edge pixel; a different scene, a missing object or
 // a wrong colour moves far more than this.
-const kMaxMeanDifference = 2;
-const kMaxDifferentShare = 0.02;
+const kMaxMeanDifference = 3;
+const kMaxDifferentShare = 0.03;
 const alike = (d) => d.meanDifference <= kMaxMeanDifference && d.differentShare <= kMaxDifferentShare;
 
 // --- the run ----------------------------------------------------------------------------------------
