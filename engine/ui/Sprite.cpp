@@ -1,7 +1,11 @@
 #include "engine/ui/Sprite.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2 (see engine/render/internal/GL.h)
+#else
 #include <epoxy/gl.h>
+#endif
 #include <stb_image.h>
 
 #include "engine/core/Files.h"
