@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostFiles.h"
 #include "TestWorld.h"
 #include "engine/core/Files.h"
 
@@ -88,7 +89,7 @@ TEST_F(FilesTest, ReadingAMissingFileGivesNothing) {
 struct Unreadable {
     const char* name;
     std::function<std::string(const fs::path& dir)> make;  // makes the file, returns its path
-    const char* reason;
+    std::string reason;
 };
 
 // Each is refused at once with its reason: nothing blocks (a FIFO with no writer), nothing is
@@ -111,7 +112,7 @@ const Unreadable kUnreadable[] = {
          fs::create_symlink(d / "a", d / "b");
          return (d / "a").string();
      },
-     "Too many levels of symbolic links"},
+     testkit::SymlinkLoopText()},
     {"missing", [](const fs::path& d) { return (d / "absent").string(); }, "No such file or directory"},
     {"nul_in_path", [](const fs::path& d) { return (d / "save").string() + std::string("\0.json", 6); }, "the path holds a NUL character"},
 };
@@ -120,6 +121,7 @@ const Unreadable kUnreadable[] = {
 
 TEST_F(FilesTest, SpecialFilesAreRefusedAtOnceWithTheirReason) {
     for (const Unreadable& u : kUnreadable) {
+        if (!testkit::kHostHasFifos && std::string_view(u.name) == "fifo") continue;
         const std::string path = u.make(dir);
         std::string why;
         EXPECT_FALSE(Files::ReadAllText(path, &why)) << u.name;
@@ -144,7 +146,7 @@ TEST_F(FilesTest, FindingContentFilesReportsWhatCannotBeExaminedAndGoesOn) {
     ASSERT_TRUE(Files::WriteAllTextAtomic((dir / "notes.txt").string(), ""));
     fs::create_directory(dir / "folder.scene.json");
     fs::create_symlink(dir / "loop.scene.json", dir / "loop.scene.json");
-    testkit::ExpectError("loop.scene.json: cannot be read (Too many levels of symbolic links)", 1);
+    testkit::ExpectError("loop.scene.json: cannot be read (" + testkit::SymlinkLoopText() + ")", 1);
     const std::vector<std::string> found = Files::FindFiles(dir.string(), ".scene.json");
     EXPECT_EQ(found, (std::vector<std::string>{(dir / "b.scene.json").string(), (dir / "sub" / "a.scene.json").string()}));
     EXPECT_TRUE(Files::FindFiles((dir / "absent").string(), ".scene.json").empty());

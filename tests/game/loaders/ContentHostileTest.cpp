@@ -8,6 +8,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "HostFiles.h"
 #include "TestWorld.h"
 #include "game/loaders/HostileInputKit.h"
 #include "engine/audio/AudioClip.h"
@@ -208,7 +209,7 @@ protected:
 TEST_F(HostileContentFolderTest, ASymlinkLoopInTheContentFoldersIsAnErrorAndTheRestLoads) {
     ASSERT_TRUE(Files::WriteAllTextAtomic((m_Dir / "templates" / "Good.template.json").string(), R"({"name": "Good"})"));
     fs::create_symlink(m_Dir / "templates" / "Loop.template.json", m_Dir / "templates" / "Loop.template.json");
-    ExpectError("Loop.template.json: cannot be read (Too many levels of symbolic links)");
+    ExpectError("Loop.template.json: cannot be read (" + testkit::SymlinkLoopText() + ")");
     World().GetTemplates().RefreshRegistry();
     World().GetAssets().RefreshRegistry();
     EXPECT_TRUE(World().GetTemplates().Exists("Good"));
@@ -217,6 +218,7 @@ TEST_F(HostileContentFolderTest, ASymlinkLoopInTheContentFoldersIsAnErrorAndTheR
 }
 
 TEST_F(HostileContentFolderTest, AClipNamingAFifoOrADeviceIsAnErrorAndDoesNotBlock) {
+    if (!testkit::kHostHasFifos) GTEST_SKIP() << "the host's file system has no FIFOs";
     ASSERT_EQ(::mkfifo((m_Dir / "sounds" / "Pipe.wav").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", m_Dir / "sounds" / "Zero.wav");
     ExpectError("Pipe.wav: cannot be read (not a regular file) (audio clip \"Pipe\")", 1);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "HostFiles.h"
 #include "data/Remote/RemoteVariables.h"
 #include "engine/core/Files.h"
 #include "engine/serialize/Json.h"
@@ -72,6 +73,8 @@ std::string Groups(const RemoteVariables& r) {
 
 TEST_P(HostileRemoteTest, KeepsTheAuthoredValuesWithOneWarning) {
     const HostileRemote& hostile = GetParam();
+    if (!testkit::kHostHasFifos && std::string_view(hostile.name).find("fifo") != std::string_view::npos)
+        GTEST_SKIP() << "the host\'s file system has no FIFOs";
     const loadertest::MemoryCap cap(loadertest::kHostileInputMemory);
     const std::string path = DataDir() + "/remote.json";
     hostile.makeFile(path);

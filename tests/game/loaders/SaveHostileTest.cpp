@@ -7,6 +7,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "HostFiles.h"
 #include "data/Local/SaveFile.h"
 #include "engine/core/Files.h"
 #include "game/GameTestWorld.h"
@@ -57,6 +58,8 @@ std::string Between(const std::string& line, const std::string& start, const std
 
 TEST_P(HostileSaveTest, LosesOnlyWhatItCannotReadWithOneWarning) {
     const HostileSave& hostile = GetParam();
+    if (!testkit::kHostHasFifos && std::string_view(hostile.name).find("fifo") != std::string_view::npos)
+        GTEST_SKIP() << "the host\'s file system has no FIFOs";
     const loadertest::MemoryCap cap(loadertest::kHostileInputMemory);
     hostile.make(SavePath());
 
