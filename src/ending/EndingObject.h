@@ -19,8 +19,9 @@ namespace Vorlek::Game {
 /// marker afresh). The first stickman that enters its trigger volume completes the level; later
 /// ones do nothing.
 ///
-/// Its trigger volume sits in the part that m_ShowFeedbacks reveals, on a child of the object's
-/// kinematic rigid body, so nothing touches it before it is shown.
+/// Its trigger volume (the goal) is a child of the object's kinematic rigid body, switched on by
+/// m_ShowFeedbacks (the template gives the reveal a second first), so nothing reaches it before
+/// the end object is shown.
 class EndingObject : public engine::Behaviour {
     RS_CLASS(EndingObject, engine::Behaviour)
 public:
