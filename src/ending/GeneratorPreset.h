@@ -12,9 +12,10 @@
 namespace Vorlek::RunnerGenerator::Ending {
 
 /// The layout of an ending, from which its template is authored (tools/ending/layout.py writes
-/// assets/templates/ending/Ending.template.json from EndingPreset); the running game reads none
-/// of it. Distances run along the road from the ending's start (the RunnerEndingGenerator's
-/// object), sideways offsets to the right of the direction of travel.
+/// assets/templates/ending/Ending.template.json from EndingPreset); the running game lays
+/// nothing out from it (RunnerEndingGenerator::CreateHighScoreObject takes its marker template).
+/// Distances run along the road from the ending's start (the RunnerEndingGenerator's object),
+/// sideways offsets to the right of the direction of travel.
 ///
 /// - Row r (0 .. ObjectRowCount - 1) is platform r, centred at EndingStartingPoint +
 ///   r x DistanceBetweenPlatforms along the road, coloured ColorGradient at r / (rows - 1) and

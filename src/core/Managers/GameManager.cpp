@@ -242,7 +242,7 @@ engine::Routine GameManager::LevelLoopRoutine() {
     }
 }
 
-// --- every frame and quit -----------------------------------------------------------------------
+// --- the end of a level's play ------------------------------------------------------------------
 
 void GameManager::CompleteLevel() {
     if (m_State != State::Playing && m_State != State::Finishing) return;
@@ -256,6 +256,8 @@ std::int64_t GameManager::TakeLevelReward() {
     PlayerData* player = PlayerData::Instance();
     return player ? player->GetInGameCoin() : 0;
 }
+
+// --- every frame and quit -----------------------------------------------------------------------
 
 void GameManager::SaveLoadedRecord() const {
     if (PlayerData* player = PlayerData::Instance(); player && m_HasLoadedData) player->SaveData();
