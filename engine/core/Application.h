@@ -72,8 +72,13 @@ public:
 
     World* GetWorld() { return m_World.get(); }
 
+    /// Runs one frame of a running application; false (running none) once quitting was asked
+    /// for. Run() calls it; in the browser the page also does when it is hidden (see Run()).
+    bool StepFrame();
+
 private:
-    void RunFrames(World& world);
+    /// Ends the run: the quit hooks (when frames ran), the world torn down. Returns the exit code.
+    int Finish(bool started);
 
     AppConfig m_Config;
     std::unique_ptr<World> m_World;

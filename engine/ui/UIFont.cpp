@@ -41,7 +41,7 @@ struct FontState {
 std::optional<std::string> FindFontFile(const char* fileName) {
     const std::string candidates[] = {Files::AssetsPath() + "/fonts/" + fileName, std::string("/usr/share/fonts/truetype/dejavu/") + fileName};
     for (const std::string& p : candidates)
-        if (Files::Exists(p)) return p;
+        if (Files::IsReadableFile(p)) return p;  // ImGui opens it itself: a FIFO there would block
     return std::nullopt;
 }
 

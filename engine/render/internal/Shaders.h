@@ -1,10 +1,17 @@
 #pragma once
-// GLSL sources of the built-in shaders (OpenGL 3.3 core).
+// GLSL sources of the built-in shaders (OpenGL 3.3 core, or WebGL 2 in the browser).
+
+// Every shader's first lines: GLSL 3.30 on the desktop; GLSL ES 3.00 in the browser (WebGL 2),
+// which is the same language once the float and int precisions are given.
+#ifdef __EMSCRIPTEN__
+#define RS_SHADER_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+#else
+#define RS_SHADER_HEADER "#version 330 core\n"
+#endif
 
 namespace engine::render_internal::shaders {
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
+inline constexpr const char* kMeshVertex = RS_SHADER_HEADER R"(layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_Uv;
 layout(location = 3) in vec4 a_Color;
@@ -29,8 +36,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 v_WorldPos;
+inline constexpr const char* kMeshFragment = RS_SHADER_HEADER R"(in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec4 v_Color;
 in vec3 v_FillPos;
@@ -70,8 +76,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 v_Ndc;
+inline constexpr const char* kSkyVertex = RS_SHADER_HEADER R"(out vec2 v_Ndc;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;  // one triangle over the screen
     v_Ndc = p;
@@ -79,8 +84,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 v_Ndc;
+inline constexpr const char* kSkyFragment = RS_SHADER_HEADER R"(in vec2 v_Ndc;
 uniform mat4 u_InvViewProj;
 uniform vec3 u_Top;
 uniform vec3 u_Bottom;
@@ -100,8 +104,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kTextVertex = R"(#version 330 core
-layout(location = 0) in vec4 a_Vertex;  // x, y in lines; u, v
+inline constexpr const char* kTextVertex = RS_SHADER_HEADER R"(layout(location = 0) in vec4 a_Vertex;  // x, y in lines; u, v
 uniform mat4 u_Model;
 uniform mat4 u_ViewProj;
 out vec2 v_Uv;
@@ -114,8 +117,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kTextFragment = R"(#version 330 core
-in vec2 v_Uv;
+inline constexpr const char* kTextFragment = RS_SHADER_HEADER R"(in vec2 v_Uv;
 in vec3 v_WorldPos;
 uniform sampler2D u_Atlas;
 uniform vec4 u_Color;

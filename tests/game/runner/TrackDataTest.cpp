@@ -128,7 +128,7 @@ TEST_F(TrackDataTest, TheClashTriggerHoldsTheArmyAndStartsTheClashOnce) {
 TEST_F(TrackDataTest, TheLevelsTrackContentSitsOnTheRoadItsDataDescribes) {
     engine::Scene* scene = World().GetScenes().LoadNow("Level_1", engine::LoadSceneMode::Single);
     ASSERT_NE(scene, nullptr);
-    auto* generator = engine::FindObjectOfType<RunnerGenerator::RunnerGenerator>();
+    auto* generator = engine::FindObjectOfType<Vorlek::RunnerGenerator::RunnerGenerator>();
     ASSERT_NE(generator, nullptr);
     engine::SplinePath* path = generator->m_Path.Get();
     ASSERT_NE(path, nullptr);
