@@ -15,8 +15,12 @@ int main(int argc, char** argv) {
     std::string size;
     cli.add_flag("--headless", config.headless, "no window, no GPU and no audio device");
     cli.add_option("--frames", config.frames, "quit after N frames")->check(CLI::Range(1L, 2000000000L));
-    cli.add_option("--levels", config.levels, "quit after N levels")->check(CLI::Range(1, 1000000));
-    cli.add_flag("--autoplay", config.autoplay, "a bot plays through the real input and UI paths");
+    cli.add_option("--levels", config.levels, "quit after N completed or failed levels, printing a line for each and a summary")
+        ->check(CLI::Range(1, 1000000));
+    CLI::Option* autoplay = cli.add_flag("--autoplay", config.autoplay, "a bot plays through the real input and UI paths");
+    cli.add_option("--bot-shop", config.botShop, "what the bot buys on the ready screens: all (what it can afford) or none")
+        ->check(CLI::IsMember({"all", "none"}))
+        ->needs(autoplay);
     cli.add_option("--seed", config.seed, "seed of the random generator");
     CLI::Option* fixedDt = cli.add_option("--fixed-dt", config.fixedDt, "frame time in seconds (default 1/60): headless runs always step it, windowed runs when given")
                                ->check(CLI::Range(0.0001f, 1.0f));
@@ -53,8 +57,8 @@ int main(int argc, char** argv) {
         config.height = h;
     }
     if (!config.level.empty()) config.extraScenes = {"UIScene", config.level};
-    // Scripts and recordings count frames, so a window steps a fixed time per frame for them.
-    config.windowFixedStep = fixedDt->count() > 0 || !config.inputScript.empty() || !config.recordInput.empty();
+    // Scripts, recordings and the bot count frames, so a window steps a fixed time per frame for them.
+    config.windowFixedStep = fixedDt->count() > 0 || !config.inputScript.empty() || !config.recordInput.empty() || config.autoplay;
 
     try {
         engine::Application app(config);

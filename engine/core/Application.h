@@ -14,6 +14,7 @@ struct AppConfig {
     long frames = -1;        // quit after this many frames (-1: run until asked to quit)
     int levels = -1;         // quit after this many levels (read by the game)
     bool autoplay = false;   // a bot plays through the real input and UI paths (read by the game)
+    std::string botShop = "all";  // what the bot buys: "all" it can afford, or "none" (--bot-shop)
     std::uint64_t seed = 1;
     float fixedDt = 1.f / 60.f;  // frame time of headless runs, and of windowed runs with windowFixedStep
     /// A windowed run steps fixedDt per frame instead of the clock's time, paced so it never runs
