@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", config.seed, "seed of the random generator");
     CLI::Option* fixedDt = cli.add_option("--fixed-dt", config.fixedDt, "frame time in seconds (default 1/60): headless runs always step it, windowed runs when given")
                                ->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_flag("--unpaced", config.unpaced, "a window that steps a fixed frame time draws as fast as it can, not in real time");
     cli.add_option("--data-dir", config.dataDir, "folder of the save file and logs");
     cli.add_option("--assets", config.assetsDir, "folder of the game's content (assets/)");
     cli.add_option("--log-file", config.logFile, "log file (default: <data dir>/runshot.log)");
     cli.add_option("--remote-config", config.remoteConfig, "JSON file standing in for the remote configuration");
     cli.add_option("--analytics-log", config.analyticsLog, "JSON-lines file for analytics events");
     cli.add_option("--screenshot", config.screenshot, "write the last frame as PNG");
+    cli.add_option("--screenshot-at", config.screenshotsAt, "write frame N as PNG to FILE (repeatable)")->type_name("N:FILE");
     cli.add_option("--size", size, "window size WxH (default 540x960)");
     cli.add_option("--dpi", config.dpi, "dots per inch of the device the window stands for (default: unknown)")->check(CLI::Range(1.0f, 2000.0f));
     cli.add_option("--scene", config.scene, "open this scene alone (engine checks, content previews)");

@@ -21,12 +21,16 @@ struct AppConfig {
     /// ahead of real time: input scripts and recordings count frames, so a replay needs the same
     /// frame times as its recording (set by --fixed-dt, --input and --record-input).
     bool windowFixedStep = false;
+    /// Such a run draws its frames as fast as it can instead of in real time (--unpaced: tests
+    /// that picture a long play in a window nobody watches).
+    bool unpaced = false;
     std::string dataDir;
     std::string assetsDir;
     std::string logFile;     // default: <data dir>/runshot.log
     std::string remoteConfig;
     std::string analyticsLog;
     std::string screenshot;
+    std::vector<std::string> screenshotsAt;  // "FRAME:FILE": that frame's picture (--screenshot-at)
     int width = 540, height = 960;
     float dpi = 0;           // density of the display the window stands for (0: unknown)
     std::string scene;       // open this scene alone instead of the start scene

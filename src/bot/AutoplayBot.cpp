@@ -51,14 +51,14 @@ void AutoplayBot::Act() {
 }
 
 bool AutoplayBot::IsReady(const Core::UI::ScreenBase& screen) {
-    const std::uint64_t frame = engine::Time::FrameCount();
+    const double now = engine::Time::UnscaledTimeSinceStart();
     if (m_Screen != &screen) {
         m_Screen = &screen;
-        m_ScreenSince = frame;
+        m_ScreenSince = now;
         m_Meter.Reset();
         m_MeterSeconds = 0;
     }
-    return frame - m_ScreenSince >= kReactFrames && frame - m_LastTapFrame >= kBetweenTapFrames;
+    return now - m_ScreenSince >= kReactSeconds && now - m_LastTap >= kBetweenTapSeconds;
 }
 
 bool AutoplayBot::TapButton(const engine::Selectable* button, const char* what) {
@@ -66,7 +66,7 @@ bool AutoplayBot::TapButton(const engine::Selectable* button, const char* what) 
     const std::optional<engine::vec2> at = TapPoint(*button);
     if (!at) return false;
     m_Finger.Tap(*at);
-    m_LastTapFrame = engine::Time::FrameCount();
+    m_LastTap = engine::Time::UnscaledTimeSinceStart();
     engine::Log::Info(std::string("[Bot] taps ") + what);
     return true;
 }
@@ -96,7 +96,7 @@ void AutoplayBot::OnCompletedScreen(const Core::UI::ScreenBase& screen) {
     // The indicator is watched every frame, so its way is known when the moment comes.
     const float dt = engine::Time::DeltaTime();
     const bool claimNow = swinging && m_Meter.IsTimeToClaim(*meter, dt);
-    if (swinging) m_MeterSeconds += dt;
+    if (swinging) m_MeterSeconds += engine::Time::UnscaledDeltaTime();
     if (!ready) return;
     if (TapButton(FindButtonCalling(*content, "OnClickNextBtn"), "next")) return;
     if (!swinging) return;
@@ -135,7 +135,8 @@ void AutoplayBot::Steer() {
         m_Finger.Press({width * 0.5f, height * kSteerHeight});  // it moves from the next frame on
         return;
     }
-    const float x = m_Finger.GetPosition().x + std::clamp(pixels, -kMaxDragPerFrame, kMaxDragPerFrame);
+    const float most = kMaxDragSpeed * engine::Time::UnscaledDeltaTime();
+    const float x = m_Finger.GetPosition().x + std::clamp(pixels, -most, most);
     if (x < kSideMargin || x > width - kSideMargin) {
         m_Finger.Lift();  // out of room: down again in the middle
         return;

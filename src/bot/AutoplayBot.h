@@ -43,14 +43,14 @@ public:
     };
     explicit AutoplayBot(Options options) : m_Options(options) {}
 
-    /// Frames the bot waits after a screen settles before its first tap, and after each tap.
-    static constexpr int kReactFrames = 12;
-    static constexpr int kBetweenTapFrames = 10;
+    /// Seconds the bot waits after a screen settles before its first tap, and after each tap.
+    static constexpr double kReactSeconds = 0.2;
+    static constexpr double kBetweenTapSeconds = 0.17;
     /// Seconds the bot watches the chance meter for its best zone before it takes what it gets.
     static constexpr float kMeterPatience = 4.f;
-    /// The steering finger's fastest move per frame, and how near the screen's sides it goes
-    /// before it lifts and starts again from the middle (in screen pixels).
-    static constexpr float kMaxDragPerFrame = 30.f;
+    /// The steering finger's fastest move (screen pixels per second), and how near the screen's
+    /// sides it goes before it lifts and starts again from the middle (pixels).
+    static constexpr float kMaxDragSpeed = 1800.f;
     static constexpr float kSideMargin = 40.f;
     /// Where the steering finger goes down: the middle of the screen, this share up from the bottom.
     static constexpr float kSteerHeight = 0.25f;
@@ -78,8 +78,8 @@ private:
     LaneSituation m_Situation;
     std::vector<LaneThing> m_Things;
     const Core::UI::ScreenBase* m_Screen = nullptr;  // the screen being dealt with
-    std::uint64_t m_ScreenSince = 0;                 // the frame it settled
-    std::uint64_t m_LastTapFrame = 0;
+    double m_ScreenSince = 0;                        // when it settled (unscaled seconds)
+    double m_LastTap = -1e9;
     float m_MeterSeconds = 0;
     const void* m_Runner = nullptr;  // the runner being steered (a new one is a new level)
 };

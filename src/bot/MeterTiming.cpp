@@ -64,8 +64,9 @@ bool MeterTiming::IsTimeToClaim(const UI::ChanceMeter& meter, float frameSeconds
     const float step = (*now > *last ? 1.f : -1.f) * frameSeconds * UI::ChanceMeter::IndicatorSpeed();
     const int best = BestValue(meter);
     if (best <= 0) return false;
-    for (int k = 0; k <= 2; ++k)
-        if (ZoneValueAt(meter, *now + step * static_cast<float>(k)) != best) return false;
+    // The claim takes the place one step on; half a step of slack either side.
+    for (const float k : {0.5f, 1.f, 1.5f})
+        if (ZoneValueAt(meter, *now + step * k) != best) return false;
     return true;
 }
 

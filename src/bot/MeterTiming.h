@@ -2,8 +2,8 @@
 // When the bot taps the chance meter's claim button: as a player who watches the indicator
 // swing and taps so that it stops over the best zone. A tap decided at the end of a frame goes
 // down in the next frame and clicks in the one after, before that frame's swing step, so the
-// claim takes the zone the indicator reaches in its next step. The bot taps when the indicator
-// is over the best zone now and in its next two steps (one frame of slack either way).
+// claim takes the zone the indicator reaches in its next step. The bot taps when that place, and
+// half a step either side of it, lie over the best zone.
 //
 // It reads only what a player sees: the indicator's place along the bar (between the bar's two
 // ends), the way it moves, and the zones under it.
