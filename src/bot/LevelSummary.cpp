@@ -89,7 +89,9 @@ void LevelSummary::EndLevel(bool completed) {
 }
 
 void LevelSummary::EndFrame() {
-    if (engine::Application::IsQuitRequested()) PrintSummary();
+    // A run that ends now (closed, or its --frames are up: that quit comes after this frame).
+    const long frames = engine::Application::Config().frames;
+    if (engine::Application::IsQuitRequested() || (frames > 0 && static_cast<long>(engine::Time::FrameCount()) >= frames)) PrintSummary();
 }
 
 void LevelSummary::PrintSummary() {
