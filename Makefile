@@ -1,5 +1,6 @@
 # make run       installs what is missing, builds and opens the game window (ARGS="..." passes options)
 # make test      installs what is missing, builds and runs every test
+# make kill-test kills a saving game KILLS times (default 300) and checks the save each time
 # make fuzz      fuzzes each loader for FUZZ_SECONDS (default 60) under the sanitizers (docs/reliability.md)
 # make web       builds the game for browsers (WebAssembly + WebGL 2) into build-web/
 # make test-web  runs the suites under node and the game in headless Chromium (docs/web.md)
@@ -22,7 +23,7 @@ define configure_folder
 	fi
 endef
 
-.PHONY: all deps configure build run test test-asan bench clean web web-deps test-web fuzz fuzz-deps
+.PHONY: all deps configure build run test test-asan bench clean web web-deps test-web fuzz fuzz-deps kill-test
 
 all: build
 
@@ -62,6 +63,14 @@ test-asan: deps
 	@echo "fuzz replays (AddressSanitizer + UndefinedBehaviorSanitizer)"
 	@RUNSHOT_ASSETS=$(CURDIR)/assets RUNSHOT_REPLAY_MEMORY=unlimited ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  tests/fuzz/replay.sh $(ASAN_BUILD)/tests/fuzz/seeds $(addprefix $(ASAN_BUILD)/tests/fuzz/,$(FUZZ_PROGRAMS))
+
+# The kill harness of `make test` (tests/app/KillTest.cpp, 30 kills) at length: KILLS kills of the
+# game while it saves, a save check after each (KILL_SEED repeats a run's moments).
+KILLS ?= 300
+kill-test: build
+	cmake --build $(BUILD) -j $(JOBS) --target app_tests
+	RUNSHOT_KILLS=$(KILLS) $(if $(KILL_SEED),RUNSHOT_KILL_SEED=$(KILL_SEED)) RUNSHOT_BIN=$(CURDIR)/$(BUILD)/runshot RUNSHOT_ASSETS=$(CURDIR)/assets \
+	  ./$(BUILD)/tests/app_tests --gtest_filter='KillTest.*' --gtest_color=no
 
 # Each loader fuzzed for FUZZ_SECONDS under libFuzzer with AddressSanitizer + UndefinedBehavior-
 # Sanitizer, built by clang in its own folder (tests/fuzz/run.sh; findings in $(FUZZ_BUILD)/findings).
