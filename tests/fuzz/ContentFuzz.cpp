@@ -1,7 +1,8 @@
 // The content loader: scene, template and data-asset documents, the references between them
 // and template instantiation. Whatever a document holds, loading it never crashes, hangs or
 // eats memory: it builds, or it is refused with one-line errors and leaves nothing behind. What
-// loads wakes (Awake, OnEnable) and runs a first frame (Start, Update) as a level would.
+// loads wakes (Awake, OnEnable), is copied (written out and built again, as pools copy), and
+// runs a first frame (Start, Update) as a level would.
 // The shipped content stays available, so a fuzzed scene may use every shipped template and
 // asset, and a fuzzed template or asset replaces the shipped one of its name.
 //
@@ -19,6 +20,8 @@
 #include "FuzzKit.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Files.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/serialize/AssetDatabase.h"
@@ -63,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (scene) {
         world.GetScenes().RegisterSceneText("Fuzz", *scene);
-        world.GetScenes().LoadNow("Fuzz", engine::LoadSceneMode::Additive);
+        // What loads is copied as pools copy their templates (written out and built again).
+        if (engine::Scene* loaded = world.GetScenes().LoadNow("Fuzz", engine::LoadSceneMode::Additive)) {
+            const std::vector<engine::GameObject*> roots = loaded->GetRootObjects();
+            for (std::size_t i = 0; i < roots.size() && i < 4; ++i) engine::Clone(*roots[i]);
+        }
     }
     world.RunFrame(1.f / 60.f);
     if (std::getenv("RUNSHOT_FUZZ_LOG")) std::fprintf(stderr, "content fuzz: %zu objects\n", world.GetObjectCount());
