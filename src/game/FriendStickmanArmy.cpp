@@ -1,5 +1,7 @@
 #include "game/FriendStickmanArmy.h"
 
+#include <algorithm>
+
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
 #include "engine/anim/Animator.h"
@@ -21,6 +23,14 @@ RS_REGISTER(FriendStickmanArmy, "FriendStickmanArmy") {
 using Vorlek::Game::WeaponPointPositioner;
 using Vorlek::Managers::GameManager;
 using Vorlek::RunnerGenerator::RunnerState;
+
+void FriendStickmanArmy::Start() {
+    std::vector<StickmanController*> placed;
+    GetGameObject().GetComponentsInChildren(placed);
+    for (StickmanController* stickman : placed)
+        if (!stickman->m_IsDead && std::find(m_AllyStickmanList.begin(), m_AllyStickmanList.end(), engine::Ref<StickmanController>(stickman)) == m_AllyStickmanList.end())
+            m_AllyStickmanList.emplace_back(stickman);
+}
 
 void FriendStickmanArmy::ActivateAllWeaponPositioners(bool on) {
     for (const auto* list : {&m_WeaponPoints, &m_MinionPositionPoints})

@@ -30,6 +30,8 @@ public:
     std::vector<engine::Ref<Vorlek::Game::WeaponPointPositioner>> m_MinionPositionPoints;
     engine::Ref<engine::Transform> m_Platform;  // detached from its parent when the clash begins
 
+    /// Stickmen placed in the army when the level was authored are members from the start.
+    void Start() override;
     /// Enables or disables every formation and minion slot (disabled slots neither move nor aim).
     void ActivateAllWeaponPositioners(bool on);
     /// Every member's animator gets the trigger "ShootWalking" when on, "Idle" when off.
