@@ -96,7 +96,8 @@ void ReplaceFirst(std::string& text, const std::string& what, const std::string&
 /// immutable attribute. False when neither can be had here.
 bool MakeUnwritable(const std::string& folder) {
     if (::geteuid() != 0) {
-        for (const fs::directory_entry& e : fs::directory_iterator(folder)) fs::permissions(e.path(), fs::perms::owner_read);
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            fs::permissions(e.path(), e.is_directory() ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_read);
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         return true;
     }
@@ -108,7 +109,8 @@ bool MakeUnwritable(const std::string& folder) {
 void MakeWritable(const std::string& folder) {
     if (::geteuid() != 0) {
         fs::permissions(folder, fs::perms::owner_all);
-        for (const fs::directory_entry& e : fs::directory_iterator(folder)) fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            fs::permissions(e.path(), e.is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
         return;
     }
     std::vector<std::string> args = {"/usr/bin/chattr", "-i", folder};
@@ -143,6 +145,28 @@ std::string RemoteFile(const std::string& folder, const std::string& json) {
 /// The first session's script with the debug parameters plus `parameters` (JSON members).
 Start Session(const std::string& folder, const std::string& remote) {
     return {{"--remote-config", RemoteFile(folder, remote), "--input", kData + "/first-session.jsonl"}};
+}
+
+/// The session with a level ahead of the real one in the level order: Level_1 with `object`
+/// (JSON) added first.
+Start SessionWithBrokenLevel(const std::string& folder, const std::string& object) {
+    const std::string assets = AssetsWithLevel(folder, "Level_Broken", [&](std::string& level) {
+        ReplaceFirst(level, R"("objects": [)", R"("objects": [)" + object + ", ");
+    });
+    Start s = Session(folder, R"({"Parameters": {"m_IsDebug": true}, "LevelOrder": {"m_LevelList": ["Level_Broken", "Level_1"]}})");
+    s.args.insert(s.args.end(), {"--assets", assets});
+    return s;
+}
+
+void ExpectTheNextLevelPlays(const std::string&, const Outcome& run) {
+    EXPECT_NE(run.out.find("event PlayStart"), std::string::npos) << "the level after the broken one plays";
+}
+
+/// The save written before the run (kGoodSave, level index 2) is untouched, and the game
+/// played on from it.
+void ExpectTheSaveKeptAndPlayedOn(const std::string& folder, const Outcome& run) {
+    EXPECT_EQ(ReadFile(folder + "/data/data.json"), kGoodSave) << "the save is untouched";
+    EXPECT_NE(run.out.find(R"(event NextLevelEnd {"levelindex":3})"), std::string::npos) << "the game played on from the save";
 }
 
 void ExpectPlayedALevel(const Outcome& run) {
@@ -198,41 +222,18 @@ const BadInput kBadInputs[] = {
      0, {R"(the text for "LevelOrder" has an empty level list; playing the authored level order)"},
      [](const std::string&, const Outcome& run) { ExpectPlayedALevel(run); }},
     // A broken level before the real one in the level order: refused with its file named, and skipped.
-    {"level_with_a_missing_template",
-     [](const std::string& f) {
-         const std::string assets = AssetsWithLevel(f, "Level_Broken", [](std::string& level) {
-             ReplaceFirst(level, R"("objects": [)", R"("objects": [{"name": "Ghost", "template": "NoSuchTemplate"}, )");
-         });
-         Start s = Session(f, R"({"Parameters": {"m_IsDebug": true}, "LevelOrder": {"m_LevelList": ["Level_Broken", "Level_1"]}})");
-         s.args.insert(s.args.end(), {"--assets", assets});
-         return s;
-     },
-     0, {"Level_Broken.scene.json", "NoSuchTemplate"},
-     [](const std::string&, const Outcome& run) { EXPECT_NE(run.out.find("event PlayStart"), std::string::npos) << "the next level plays"; }},
+    {"level_with_a_missing_template", [](const std::string& f) { return SessionWithBrokenLevel(f, R"({"name": "Ghost", "template": "NoSuchTemplate"})"); },
+     0, {"Level_Broken.scene.json", "NoSuchTemplate"}, &ExpectTheNextLevelPlays},
     {"level_with_a_broken_reference",
      [](const std::string& f) {
-         const std::string assets = AssetsWithLevel(f, "Level_Broken", [](std::string& level) {
-             ReplaceFirst(level, R"("objects": [)",
-                          R"("objects": [{"name": "Dangling", "components": [{"type": "PathFollower", "m_Path": {"ref": "Nowhere/Path"}}]}, )");
-         });
-         Start s = Session(f, R"({"Parameters": {"m_IsDebug": true}, "LevelOrder": {"m_LevelList": ["Level_Broken", "Level_1"]}})");
-         s.args.insert(s.args.end(), {"--assets", assets});
-         return s;
+         return SessionWithBrokenLevel(f, R"({"name": "Dangling", "components": [{"type": "PathFollower", "m_Path": {"ref": "Nowhere/Path"}}]})");
      },
-     0, {"Level_Broken.scene.json", "Nowhere/Path"},
-     [](const std::string&, const Outcome& run) { EXPECT_NE(run.out.find("event PlayStart"), std::string::npos) << "the next level plays"; }},
+     0, {"Level_Broken.scene.json", "Nowhere/Path"}, &ExpectTheNextLevelPlays},
     {"level_with_fields_of_the_wrong_type",
      [](const std::string& f) {
-         const std::string assets = AssetsWithLevel(f, "Level_Broken", [](std::string& level) {
-             ReplaceFirst(level, R"("objects": [)",
-                          R"("objects": [{"name": "Odd", "position": "here", "components": [{"type": "PathFollower", "m_Speed": "fast"}]}, )");
-         });
-         Start s = Session(f, R"({"Parameters": {"m_IsDebug": true}, "LevelOrder": {"m_LevelList": ["Level_Broken", "Level_1"]}})");
-         s.args.insert(s.args.end(), {"--assets", assets});
-         return s;
+         return SessionWithBrokenLevel(f, R"({"name": "Odd", "position": "here", "components": [{"type": "PathFollower", "m_Speed": "fast"}]})");
      },
-     0, {"Level_Broken.scene.json", "m_Speed"},
-     [](const std::string&, const Outcome& run) { EXPECT_NE(run.out.find("event PlayStart"), std::string::npos) << "the next level plays"; }},
+     0, {"Level_Broken.scene.json", "m_Speed"}, &ExpectTheNextLevelPlays},
     // The data folder.
     {"read_only_data_folder",
      [](const std::string& f) {
@@ -242,27 +243,20 @@ const BadInput kBadInputs[] = {
          return s;
      },
      0, {" Player Data Loaded ", "Player Data Can't Save"},
-     [](const std::string& f, const Outcome& run) {
-         MakeWritable(f + "/data");
-         EXPECT_EQ(ReadFile(f + "/data/data.json"), kGoodSave) << "the save is untouched";
-         EXPECT_NE(run.out.find(R"(event NextLevelEnd {"levelindex":3})"), std::string::npos) << "the game played on from the save";
-     }},
+     &ExpectTheSaveKeptAndPlayedOn},
     {"full_data_folder",
      [](const std::string& f) {
          Write(f + "/data/data.json", kGoodSave);
          // No file the game writes may grow past 100 bytes: every save fails as on a full disk
-         // (with "File too large"; the signal that comes with it is ignored, as a program that
-         // has not asked for it sees it). Its output reaches the test through pipes, not
-         // files, so the test still reads all of it.
+         // (with "File too large"; a full disk raises no signal, so the one of the size limit is
+         // ignored). Its output reaches the test through pipes, not files, so the test still
+         // reads all of it.
          Start s = Session(f, R"({"Parameters": {"m_IsDebug": true}})");
          s.prefix = {"/bin/bash", "-c", "trap '' XFSZ; /usr/bin/prlimit --fsize=100 -- \"$@\" > >(cat) 2> >(cat >&2); code=$?; wait; exit $code", "bash"};
          return s;
      },
      0, {" Player Data Loaded ", "Player Data Can't Save"},
-     [](const std::string& f, const Outcome& run) {
-         EXPECT_EQ(ReadFile(f + "/data/data.json"), kGoodSave) << "the save is untouched";
-         EXPECT_NE(run.out.find(R"(event NextLevelEnd {"levelindex":3})"), std::string::npos) << "the game played on from the save";
-     }},
+     &ExpectTheSaveKeptAndPlayedOn},
     {"save_file_that_is_a_directory",
      [](const std::string& f) {
          Write(f + "/data/data.json/keep.txt", "a file of the player's");
@@ -313,7 +307,10 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 TEST_P(BadInputTest, TheGamePlaysOnOrStopsWithAMessageAndKeepsWhatWasSaved) {
     if (ProgramPath().empty()) GTEST_SKIP() << "needs RUNSHOT_BIN (the runshot program)";
     const BadInput& c = GetParam();
-    const std::string folder = FreshFolder("bad_" + std::string(c.name));
+    const std::string name = "bad_" + std::string(c.name);
+    // A run that stopped half way may have left its data folder unwritable.
+    if (const fs::path left = fs::path(::testing::TempDir()) / ("runshot_app_" + name) / "data"; fs::exists(left)) MakeWritable(left.string());
+    const std::string folder = FreshFolder(name);
     const Start setup = c.setup(folder);
     if (setup.skip) GTEST_SKIP() << setup.why;
     std::vector<std::string> args = setup.prefix;
@@ -324,6 +321,7 @@ TEST_P(BadInputTest, TheGamePlaysOnOrStopsWithAMessageAndKeepsWhatWasSaved) {
     args.insert(args.end(), setup.args.begin(), setup.args.end());
 
     const Outcome run = Program(args).Run(std::chrono::seconds(120));
+    if (fs::exists(folder + "/data")) MakeWritable(folder + "/data");
 
     ASSERT_TRUE(run.exited) << (run.timedOut ? "timed out" : "killed") << "\n" << run.err.substr(0, 3000);
     EXPECT_EQ(run.code, c.code) << run.err.substr(0, 3000);
