@@ -208,7 +208,8 @@ TEST_F(KillTest, EveryKillLeavesASaveThatLoadsAndLosesAtMostTheLastLevel) {
         savesLanded += log.saves;
 
         // No file was damaged or had to be kept aside.
-        for (const fs::directory_entry& entry : fs::directory_iterator(data))
+        std::error_code noFolderYet;  // a kill before the game made its data folder
+        for (const fs::directory_entry& entry : fs::directory_iterator(data, noFolderYet))
             ASSERT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
         ASSERT_EQ(run.out.find("damaged"), std::string::npos) << run.out.substr(0, 2000);
         if (!periodic) levelEndSaves += log.saves;
