@@ -22,15 +22,18 @@
 #include "engine/render/TextLabel.h"
 #include "engine/render/Window.h"
 #include "engine/render/internal/FontAtlas.h"
+#include "engine/render/internal/GlProgram.h"
+#include "engine/render/internal/ParticlePass.h"
 #include "engine/render/internal/RenderRegistry.h"
 #include "engine/render/internal/Shaders.h"
 
 namespace engine {
 
-namespace {
+namespace render_internal {
 
 // --- GL helpers -----------------------------------------------------------------------------
 
+namespace {
 GLuint CompileStage(GLenum stage, const char* source, std::string& error) {
     const GLuint s = glCreateShader(stage);
     glShaderSource(s, 1, &source, nullptr);
@@ -46,8 +49,9 @@ GLuint CompileStage(GLenum stage, const char* source, std::string& error) {
     }
     return s;
 }
+}  // namespace
 
-GLuint LinkProgram(const char* vs, const char* fs, const char* name) {
+std::uint32_t LinkProgram(const char* vs, const char* fs, const char* name) {
     std::string error;
     const GLuint v = CompileStage(GL_VERTEX_SHADER, vs, error);
     const GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs, error) : 0;
@@ -73,6 +77,12 @@ GLuint LinkProgram(const char* vs, const char* fs, const char* name) {
     }
     return p;
 }
+
+}  // namespace render_internal
+
+namespace {
+
+using render_internal::LinkProgram;
 
 void SetColor3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 void SetColor4(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
@@ -184,6 +194,7 @@ struct Renderer::Impl {
     render_internal::FontAtlas fonts[2];  // regular, bold
     bool fontsTried = false;
     std::unordered_set<Mesh::GpuCopy*> uploaded;
+    render_internal::ParticlePass particles;
 
     std::vector<Camera*> cameras;
     std::vector<DrawItem> opaque, transparent;
@@ -249,6 +260,7 @@ void Renderer::Impl::Shutdown() {
         *copy = Mesh::GpuCopy{};
     }
     uploaded.clear();
+    particles.Shutdown();
     if (s_Active == this) {
         s_Active = nullptr;
         render_internal::g_ReleaseMeshGpu = nullptr;
@@ -498,6 +510,7 @@ void Renderer::Impl::RenderCamera(Camera& cam, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawLabels(v);
+    stats.drawCalls += particles.Draw({v.viewProj, v.cameraPos, v.cameraRot, cam.m_CullingMask, v.planes, v.fog, v.fogColor, v.fogRange});
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
