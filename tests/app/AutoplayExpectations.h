@@ -1,55 +1,34 @@
 #pragma once
-// What the autoplay bot makes of the shipped levels, from a fresh save, headless, with the
-// default seed and frame time. The runs are deterministic, so these are exact.
+// How the shipped levels are meant to go for the autoplay bot: the one table level designers
+// edit when a level's intended result changes. The end-to-end runs (AutoplayTest.cpp) play the
+// shipped level order (assets/data/RemoteVariables.asset.json) from a fresh save, headless, with
+// the default seed and frame time, and hold each level's result against this table; a level the
+// table does not name is meant to be completed both ways, so a new level joins the runs as soon
+// as it is in the level order.
 //
-// When the levels change, run the tests: a failure prints the rows the run produced in this
-// file's syntax, ready to paste over the old ones (after a look at whether the change is meant:
-// every level should stay winnable with the upgrades a player can afford by then, and some later
-// level should fail a player who buys nothing).
-#include <cstdint>
-#include <map>
+// - withUpgrades: the bot buying the cheapest upgrade it can afford before each level (every
+//   level should be winnable with what a player can afford by then);
+// - buyingNothing: the bot with --bot-shop none (some later level should fail it).
+// A failed level is tried again exactly as before (a failed level banks nothing, so nothing can
+// be bought), so a run ends at its first designed failure.
 #include <string>
 #include <vector>
 
 namespace apptest {
 
-/// One level line of a run: the scene played, its result, the saved balance after it and the
-/// furthest ending platform touched (-1: none). A level failed and tried again is a row per try.
-struct ExpectedLevel {
+struct LevelDesign {
     std::string scene;
-    std::string result;
-    std::int64_t coins;
-    int platform;
+    std::string withUpgrades;   // "completed" or "failed"
+    std::string buyingNothing;  // "completed" or "failed"
+    std::string why;            // what the result rests on
 };
 
-/// The save once the run is over.
-struct ExpectedSave {
-    int levelIndex;
-    std::int64_t coins;
-    std::map<std::string, int> upgrades;  // upgrade id -> level reached
+inline const std::vector<LevelDesign> kLevelDesign = {
+    {"Level_1", "failed", "failed", "the enemy crowd waits at the clash and the level has no army to meet it yet"},
 };
 
-struct ExpectedRun {
-    std::vector<ExpectedLevel> levels;  // the run plays as many levels as there are rows
-    ExpectedSave save;
-};
-
-/// The bot buying what it can afford (`--autoplay`): every shipped level, in the level order.
-inline const ExpectedRun kBotWithUpgrades = {
-    {
-        {"Level_1", "failed", 0, -1},
-        {"Level_1", "failed", 0, -1},
-    },
-    {0, 0, {{"Damage", 0}, {"FireRate", 0}, {"Range", 0}, {"Muscle", 0}, {"Income", 0}, {"Money", 0}}},
-};
-
-/// The bot buying nothing (`--autoplay --bot-shop none`).
-inline const ExpectedRun kBotBuyingNothing = {
-    {
-        {"Level_1", "failed", 0, -1},
-        {"Level_1", "failed", 0, -1},
-    },
-    {0, 0, {{"Damage", 0}, {"FireRate", 0}, {"Range", 0}, {"Muscle", 0}, {"Income", 0}, {"Money", 0}}},
-};
+/// Seconds of game time a completed level's play takes (from "PlayStart" to its completion).
+inline constexpr double kShortestLevelSeconds = 30;
+inline constexpr double kLongestLevelSeconds = 60;
 
 }  // namespace apptest

@@ -1,5 +1,7 @@
 #include "AutoplayKit.h"
 
+#include "AutoplayExpectations.h"
+
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -56,6 +58,37 @@ std::vector<std::string> ShippedLevels() {
     std::vector<std::string> levels;
     for (const engine::Json& name : remote["m_LevelOrderData"]["m_LevelList"]) levels.push_back(name.get<std::string>());
     return levels;
+}
+
+std::vector<PlannedLevel> DesignedRun(bool buysUpgrades) {
+    std::vector<PlannedLevel> run;
+    for (const std::string& scene : ShippedLevels()) {
+        std::string result = "completed";
+        for (const LevelDesign& level : kLevelDesign)
+            if (level.scene == scene) result = buysUpgrades ? level.withUpgrades : level.buyingNothing;
+        run.push_back({scene, result});
+        if (result == "failed") break;
+    }
+    return run;
+}
+
+Ledger ReadLedger(const std::string& analyticsLog) {
+    Ledger ledger;
+    std::istringstream in(analyticsLog);
+    for (std::string line; std::getline(in, line);) {
+        engine::Json entry;
+        std::string problem;
+        if (!engine::ParseJsonText(line, entry, problem) || !entry.is_object()) continue;
+        const std::string event = entry.value("event", std::string());
+        if (event == "transaction" && entry.value("currency", std::string()) == "coin") {
+            ledger.change += entry.value("change", std::int64_t{0});
+            ledger.lastBalance = entry.value("balance", std::int64_t{-1});
+            ++ledger.transactions;
+        } else if (const std::string name = entry.value("name", std::string()); event == "custom" && name.rfind("upgrade_", 0) == 0) {
+            ++ledger.upgradesBought[name.substr(8)];
+        }
+    }
+    return ledger;
 }
 
 Outcome RunBot(int levels, const std::string& dataDir, const std::vector<std::string>& more) {

@@ -44,6 +44,25 @@ std::optional<SavedProgress> ReadProgress(const std::string& dataDir);
 /// The level scenes of the shipped level order (assets/data/RemoteVariables.asset.json).
 std::vector<std::string> ShippedLevels();
 
+/// A level of a bot run as it is meant to go: the scene played and its result.
+struct PlannedLevel {
+    std::string scene;
+    std::string result;  // completed or failed
+};
+/// The levels a bot run from a fresh save plays as designed (kLevelDesign of
+/// AutoplayExpectations.h): the shipped levels in order, each with its designed result, up to and
+/// including the first designed failure (tried again, it would go the same way).
+std::vector<PlannedLevel> DesignedRun(bool buysUpgrades);
+
+/// What a run's analytics log (--analytics-log) reports of the saved coin balance and upgrades.
+struct Ledger {
+    std::int64_t change = 0;        // the "coin" transactions' changes added up
+    std::int64_t lastBalance = -1;  // the balance the last of them reported (-1: none)
+    int transactions = 0;
+    std::map<std::string, int> upgradesBought;  // "upgrade_<id>" events per id
+};
+Ledger ReadLedger(const std::string& analyticsLog);
+
 /// `runshot --headless --autoplay --levels N --data-dir DIR` with more arguments after.
 Outcome RunBot(int levels, const std::string& dataDir, const std::vector<std::string>& more = {});
 

@@ -1,9 +1,10 @@
-// The autoplay bot and --levels, run as the program: the bot plays every shipped level from a
-// fresh save as the level tables say (AutoplayExpectations.h), leaves the save they say, buys
-// nothing when told so, plays the same run twice and leaves a recording that replays without
+// The autoplay bot and --levels, run as the program: the bot plays the shipped levels from a
+// fresh save as the design table says (AutoplayExpectations.h) and leaves the save its run
+// reported, buys nothing when told so, plays the same run twice and leaves a recording that replays without
 // it; --levels ends scripted runs with their lines too. Needs RUNSHOT_BIN (set by the build).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -24,33 +25,18 @@ protected:
     }
 };
 
-/// The run's level lines and save as rows of AutoplayExpectations.h, to paste when the levels change.
-std::string AsRows(const std::vector<LevelLine>& lines, const std::optional<SavedProgress>& save) {
+/// The run's level lines, one a line, for a failure's message.
+std::string Listed(const std::vector<LevelLine>& lines) {
     std::ostringstream s;
-    s << "    {\n        {\n";
     for (const LevelLine& l : lines)
-        s << "            {\"" << l.scene << "\", \"" << l.result << "\", " << l.coins << ", " << l.platform << "},  // " << l.time << " s\n";
-    s << "        },\n";
-    if (save) {
-        s << "        {" << save->levelIndex << ", " << save->coins << ", {";
-        const char* sep = "";
-        for (const auto& [id, level] : save->upgrades) {
-            s << sep << "{\"" << id << "\", " << level << "}";
-            sep = ", ";
-        }
-        s << "}},\n";
-    }
-    s << "    };\n";
+        s << "  index=" << l.index << " " << l.scene << " " << l.result << " coins=" << l.coins << " platform=" << l.platform << " time=" << l.time << "\n";
     return s.str();
 }
 
-bool Same(const std::vector<LevelLine>& lines, const ExpectedRun& expected) {
-    if (lines.size() != expected.levels.size()) return false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ExpectedLevel& e = expected.levels[i];
-        if (lines[i].scene != e.scene || lines[i].result != e.result || lines[i].coins != e.coins || lines[i].platform != e.platform) return false;
-    }
-    return true;
+std::string Listed(const std::vector<PlannedLevel>& levels) {
+    std::ostringstream s;
+    for (const PlannedLevel& l : levels) s << "  " << l.scene << " " << l.result << "\n";
+    return s.str();
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -59,58 +45,83 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-/// A bot run of as many levels as the table has rows, checked against the table.
-void CheckBotRun(const char* name, const ExpectedRun& expected, const std::vector<std::string>& more) {
+/// A bot run from a fresh save over the shipped levels, held against the design table: each
+/// level's result, a completed level's play time and platforms, and a save that holds what the
+/// run reported (level index, balance, upgrades bought).
+void CheckBotRun(const char* name, bool buysUpgrades) {
+    const std::vector<PlannedLevel> planned = DesignedRun(buysUpgrades);
+    ASSERT_FALSE(planned.empty()) << "no shipped level order (RUNSHOT_ASSETS)";
     const std::string data = FreshFolder(name);
     std::vector<std::string> args = {"--analytics-log", data + "/analytics.jsonl"};
-    args.insert(args.end(), more.begin(), more.end());
-    const Outcome run = RunBot(static_cast<int>(expected.levels.size()), data, args);
+    if (!buysUpgrades) args.insert(args.end(), {"--bot-shop", "none"});
+    const Outcome run = RunBot(static_cast<int>(planned.size()), data, args);
     ASSERT_TRUE(run.exited && run.code == 0) << run.err;
     EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
 
     int bad = 0;
     const std::vector<LevelLine> lines = LevelLines(run.out, &bad);
-    const std::optional<SavedProgress> save = ReadProgress(data);
     EXPECT_EQ(bad, 0) << run.out;
-    EXPECT_TRUE(Same(lines, expected)) << "the run played (paste into AutoplayExpectations.h when the change is meant):\n" << AsRows(lines, save);
-    ASSERT_TRUE(save) << "no readable save in " << data;
-    EXPECT_EQ(save->levelIndex, expected.save.levelIndex) << AsRows(lines, save);
-    EXPECT_EQ(save->coins, expected.save.coins) << AsRows(lines, save);
-    EXPECT_EQ(save->upgrades, expected.save.upgrades) << AsRows(lines, save);
+    bool asDesigned = lines.size() == planned.size();
+    for (std::size_t i = 0; asDesigned && i < lines.size(); ++i)
+        asDesigned = lines[i].scene == planned[i].scene && lines[i].result == planned[i].result;
+    EXPECT_TRUE(asDesigned) << "designed (AutoplayExpectations.h):\n" << Listed(planned) << "played:\n" << Listed(lines);
 
-    // The lines agree with each other and with the save: a level's index is the count of levels
-    // completed before it, the summary counts them, and its balance is the save's.
     int completed = 0;
     for (const LevelLine& l : lines) {
+        // A level's index is the count of levels completed before it.
         EXPECT_EQ(l.index, completed) << l.scene;
-        completed += l.result == "completed";
+        if (l.result != "completed") continue;
+        ++completed;
+        EXPECT_GE(l.platform, 0) << l.scene << ": completed without reaching the ending platforms";
+        EXPECT_GE(l.time, kShortestLevelSeconds) << l.scene << " is shorter than a level should be";
+        EXPECT_LE(l.time, kLongestLevelSeconds) << l.scene << " is longer than a level should be";
     }
     const std::optional<Summary> summary = SummaryOf(run.out);
     ASSERT_TRUE(summary) << run.out;
     EXPECT_EQ(summary->levels, static_cast<int>(lines.size()));
     EXPECT_EQ(summary->completed, completed);
     EXPECT_EQ(summary->failed, static_cast<int>(lines.size()) - completed);
-    EXPECT_EQ(summary->coins, save->coins);
-    if (!lines.empty()) EXPECT_EQ(lines.back().coins, save->coins);
+
+    // The save holds the progress the run reported: the level reached, the balance every coin
+    // transaction added up to (from a fresh save's 0), each upgrade as often as it was bought.
+    const std::optional<SavedProgress> save = ReadProgress(data);
+    ASSERT_TRUE(save) << "no readable save in " << data;
+    const Ledger ledger = ReadLedger(ReadFile(data + "/analytics.jsonl"));
     EXPECT_EQ(save->levelIndex, completed);
-    // Each purchase is reported once: as many "upgrade_" events as levels bought.
-    const int bought = std::accumulate(save->upgrades.begin(), save->upgrades.end(), 0, [](int n, const auto& u) { return n + u.second; });
-    EXPECT_EQ(Count(ReadFile(data + "/analytics.jsonl"), "\"upgrade_"), bought);
+    EXPECT_EQ(save->coins, ledger.change);
+    if (ledger.transactions > 0) {
+        EXPECT_EQ(save->coins, ledger.lastBalance);
+    }
+    EXPECT_EQ(save->coins, summary->coins);
+    if (!lines.empty()) {
+        EXPECT_EQ(lines.back().coins, save->coins);
+    }
+    EXPECT_GE(save->coins, 0);
+    EXPECT_FALSE(save->upgrades.empty()) << "the save lists no upgrades";
+    for (const auto& [id, level] : save->upgrades) {
+        const auto bought = ledger.upgradesBought.find(id);
+        EXPECT_EQ(level, bought == ledger.upgradesBought.end() ? 0 : bought->second) << id;
+        if (!buysUpgrades) {
+            EXPECT_EQ(level, 0) << id << " bought with --bot-shop none";
+        }
+    }
+    for (const auto& [id, times] : ledger.upgradesBought) EXPECT_TRUE(save->upgrades.count(id)) << id << " bought but not saved";
 }
 
-TEST_F(AutoplayTest, TheBotPlaysEveryShippedLevelFromAFreshSaveAsTheLevelTableSays) {
-    // The table covers the whole shipped level order, in order (a level tried again repeats).
-    std::vector<std::string> played;
-    for (const ExpectedLevel& level : kBotWithUpgrades.levels)
-        if (played.empty() || played.back() != level.scene) played.push_back(level.scene);
-    EXPECT_EQ(played, ShippedLevels()) << "kBotWithUpgrades should play the shipped levels in their order";
-    CheckBotRun("bot_upgrades", kBotWithUpgrades, {});
+TEST_F(AutoplayTest, TheDesignTableNamesOnlyShippedLevelsAndResults) {
+    const std::vector<std::string> shipped = ShippedLevels();
+    ASSERT_FALSE(shipped.empty()) << "no shipped level order (RUNSHOT_ASSETS)";
+    for (const LevelDesign& level : kLevelDesign) {
+        EXPECT_NE(std::find(shipped.begin(), shipped.end(), level.scene), shipped.end()) << level.scene << " is not in the level order";
+        for (const std::string& result : {level.withUpgrades, level.buyingNothing})
+            EXPECT_TRUE(result == "completed" || result == "failed") << level.scene << ": " << result;
+        EXPECT_FALSE(level.why.empty()) << level.scene << ": say what the result rests on";
+    }
 }
 
-TEST_F(AutoplayTest, ABotThatBuysNothingFailsWhereTheTableSaysAndSavesNoUpgrade) {
-    for (const auto& [id, level] : kBotBuyingNothing.save.upgrades) EXPECT_EQ(level, 0) << id;
-    CheckBotRun("bot_no_shop", kBotBuyingNothing, {"--bot-shop", "none"});
-}
+TEST_F(AutoplayTest, TheBotPlaysTheShippedLevelsFromAFreshSaveAsDesignedAndSavesWhatItReported) { CheckBotRun("bot_upgrades", true); }
+
+TEST_F(AutoplayTest, ABotThatBuysNothingFailsWhereTheDesignSaysAndSavesNoUpgrade) { CheckBotRun("bot_no_shop", false); }
 
 /// The "upgrade_" events of an analytics log, in order.
 std::vector<std::string> UpgradeEvents(const std::string& log) {
