@@ -5,6 +5,7 @@
 #   install-deps.sh       the desktop build and its tests
 #   install-deps.sh web   also the browser build and its tests (make web, make test-web)
 #   install-deps.sh fuzz  also clang and libFuzzer with the sanitizer runtimes (make fuzz)
+#   install-deps.sh soak  also Python 3, which runs the soak's driver (make soak)
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,9 @@ if [[ ${1:-} == web ]]; then
 fi
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
+fi
+if [[ ${1:-} == soak ]]; then
+  packages+=(python3)
 fi
 
 say() { echo "runshot set-up: $*"; }
