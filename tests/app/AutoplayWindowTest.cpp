@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -151,6 +152,30 @@ TEST(AutoplayWindowTest, AnAutoplayedWindowPicturesALevelStartAClashAndTheEnding
         EXPECT_GT(png.size(), 20000u) << m.name << ": a picture of a frame this plain is no picture of the game";
         for (const auto& [other, bytes] : pictures) EXPECT_NE(png, bytes) << m.name << " and " << other << " are the same picture";
         pictures[m.name] = png;
+    }
+}
+
+TEST(AutoplayWindowTest, AScreenshotAtThatMakesNoSenseOrCannotBeWrittenEndsTheRun) {
+    const char* display = std::getenv("DISPLAY");
+    if (ProgramPath().empty() || !display || !*display) GTEST_SKIP() << "needs RUNSHOT_BIN (the runshot program) and a display";
+    struct Case {
+        std::string spec;
+        int code;
+        const char* message;
+    };
+    const std::string dir = FreshFolder("window_bad_shots");
+    const Case cases[] = {
+        {"0:" + dir + "/a.png", 2, "FRAME:FILE"},  // frames count from 1
+        {"12", 2, "FRAME:FILE"},
+        {"x:" + dir + "/a.png", 2, "FRAME:FILE"},
+        {"5:", 2, "FRAME:FILE"},
+        {"5:" + dir + "/a-file/a.png", 4, "a.png"},  // a picture asked for must come
+    };
+    std::ofstream(dir + "/a-file") << "not a folder";
+    for (const Case& c : cases) {
+        const Outcome run = Program({ProgramPath(), "--frames", "20", "--size", "270x480", "--data-dir", dir + "/data", "--screenshot-at", c.spec}).Run();
+        EXPECT_TRUE(run.exited && run.code == c.code) << c.spec << ": exit " << run.code << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.spec << ": " << run.err;
     }
 }
 
