@@ -10,16 +10,16 @@
 
 namespace runshot {
 
-bool Screenshots::Add(const std::string& spec, std::string& error) {
-    const std::size_t colon = spec.find(':');
+bool Screenshots::Add(const std::string& shotArg, std::string& error) {
+    const std::size_t colon = shotArg.find(':');
     Shot shot;
-    const char* end = spec.data() + (colon == std::string::npos ? spec.size() : colon);
-    const auto [stop, ec] = std::from_chars(spec.data(), end, shot.frame);
-    if (colon == std::string::npos || ec != std::errc{} || stop != end || shot.frame == 0 || colon + 1 >= spec.size()) {
-        error = "expected FRAME:FILE with FRAME a frame number from 1, such as 600:start.png, got \"" + spec + "\"";
+    const char* end = shotArg.data() + (colon == std::string::npos ? shotArg.size() : colon);
+    const auto [stop, ec] = std::from_chars(shotArg.data(), end, shot.frame);
+    if (colon == std::string::npos || ec != std::errc{} || stop != end || shot.frame == 0 || colon + 1 >= shotArg.size()) {
+        error = "expected FRAME:FILE with FRAME a frame number from 1, such as 600:start.png, got \"" + shotArg + "\"";
         return false;
     }
-    shot.path = spec.substr(colon + 1);
+    shot.path = shotArg.substr(colon + 1);
     m_Shots.push_back(std::move(shot));
     return true;
 }
@@ -41,9 +41,9 @@ void AddScreenshots(engine::World& world, const engine::AppConfig& config) {
         return;
     }
     Screenshots& shots = world.AddSystem<Screenshots>();
-    for (const std::string& spec : config.screenshotsAt) {
+    for (const std::string& shotArg : config.screenshotsAt) {
         std::string error;
-        if (!shots.Add(spec, error)) {
+        if (!shots.Add(shotArg, error)) {
             engine::Log::Error("--screenshot-at: " + error);
             engine::Application::Quit(2);
             return;

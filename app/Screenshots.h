@@ -14,7 +14,7 @@ namespace runshot {
 class Screenshots final : public engine::EngineSystem {
 public:
     /// "FRAME:FILE" with FRAME a positive whole number; false with `error` otherwise.
-    bool Add(const std::string& spec, std::string& error);
+    bool Add(const std::string& shotArg, std::string& error);
     bool IsEmpty() const { return m_Shots.empty(); }
 
     /// After everything is drawn (renderer, UI, debug panel), before the window shows it.

@@ -159,7 +159,7 @@ TEST(AutoplayWindowTest, AScreenshotAtThatMakesNoSenseOrCannotBeWrittenEndsTheRu
     const char* display = std::getenv("DISPLAY");
     if (ProgramPath().empty() || !display || !*display) GTEST_SKIP() << "needs RUNSHOT_BIN (the runshot program) and a display";
     struct Case {
-        std::string spec;
+        std::string shotArg;
         int code;
         const char* message;
     };
@@ -173,9 +173,9 @@ TEST(AutoplayWindowTest, AScreenshotAtThatMakesNoSenseOrCannotBeWrittenEndsTheRu
     };
     std::ofstream(dir + "/a-file") << "not a folder";
     for (const Case& c : cases) {
-        const Outcome run = Program({ProgramPath(), "--frames", "20", "--size", "270x480", "--data-dir", dir + "/data", "--screenshot-at", c.spec}).Run();
-        EXPECT_TRUE(run.exited && run.code == c.code) << c.spec << ": exit " << run.code << "\n" << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.spec << ": " << run.err;
+        const Outcome run = Program({ProgramPath(), "--frames", "20", "--size", "270x480", "--data-dir", dir + "/data", "--screenshot-at", c.shotArg}).Run();
+        EXPECT_TRUE(run.exited && run.code == c.code) << c.shotArg << ": exit " << run.code << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.shotArg << ": " << run.err;
     }
 }
 
