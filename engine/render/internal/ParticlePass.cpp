@@ -1,6 +1,6 @@
 #include "engine/render/internal/ParticlePass.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/internal/GL.h"
 
 #include <algorithm>
 
@@ -9,12 +9,13 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/internal/GlProgram.h"
 #include "engine/render/internal/ParticleRegistry.h"
+#include "engine/render/internal/Shaders.h"
 
 namespace engine::render_internal {
 
 namespace {
 
-constexpr const char* kParticleVertex = R"(#version 330 core
+constexpr const char* kParticleVertex = RS_SHADER_HEADER R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec2 a_Corner;  // -1..1 across the disc
 layout(location = 2) in vec4 a_Color;
@@ -30,7 +31,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleFragment = R"(#version 330 core
+constexpr const char* kParticleFragment = RS_SHADER_HEADER R"(
 in vec2 v_Corner;
 in vec4 v_Color;
 in vec3 v_WorldPos;
