@@ -400,6 +400,7 @@ TEST_F(ArmyTest, LoopListsTakeThisPassesEntryAndAnEmptyListWarnsOnce) {
 TEST_F(ArmyTest, AClashWonEndsWhenNoEnemyIsLeftAndTheRunnerRunsOnWithItsPlatform) {
     engine::GameObject* area = Make("EnemyArea", {0, 0, 20});
     ASSERT_NE(area, nullptr);
+    for (float x : {-1.f, 1.f}) Make("EnemyStickman_1", {x, 0, 26});  // a small crowd beyond the trigger
     StickmanController* s = MakeStickman(false, 3, {0, 0, 2});
     s->JoinArmy();
     Step(40);
@@ -407,6 +408,7 @@ TEST_F(ArmyTest, AClashWonEndsWhenNoEnemyIsLeftAndTheRunnerRunsOnWithItsPlatform
     engine::Transform* home = platform->GetParent();
     rig.runner->StartMove();
     ASSERT_TRUE(StepUntil([&] { return rig.runner->GetRunnerState() == RunnerState::Clash; }, 400));
+    EXPECT_EQ(EnemyStickmanArmy::Instance()->Count(), 2);
     EXPECT_EQ(platform->GetParent(), nullptr) << "the platform stays in the enemy area";
     EXPECT_TRUE(rig.army->m_WeaponPoints.front()->IsEnabled()) << "the formation is on";
     ASSERT_TRUE(StepUntilEvent("SimulationExit", 3000)) << "no enemy left: the clash is over";
