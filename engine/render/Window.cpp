@@ -31,11 +31,11 @@ std::vector<std::pair<const World*, Window*>>& OpenWindows() {
     return windows;
 }
 
-void SetContextAttributes(bool multisample) {
+void SetContextAttributes(bool multisample, bool openGlEs) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, openGlEs ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -96,7 +96,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
     std::string problem;
     // First with multisampling, then without it: some drivers refuse multisampled visuals.
     for (int attempt = options.multisample ? 0 : 1; attempt < 2; ++attempt) {
-        SetContextAttributes(attempt == 0);
+        SetContextAttributes(attempt == 0, options.openGlEs);
         SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(64, options.width),
                                          std::max(64, options.height), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!w) {
@@ -110,9 +110,9 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
             continue;
         }
         SDL_GL_MakeCurrent(w, ctx);
-        if (epoxy_gl_version() < 33) {
+        if (epoxy_gl_version() < (options.openGlEs ? 30 : 33)) {
             problem = "the driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
-                      ", the game needs 3.3";
+                      (options.openGlEs ? ", the game needs OpenGL ES 3.0" : ", the game needs 3.3");
             SDL_GL_DeleteContext(ctx);
             SDL_DestroyWindow(w);
             continue;

@@ -10,8 +10,11 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
@@ -56,7 +59,14 @@ std::unique_ptr<World> MakeWindowedWorld() {
     WindowOptions options;
     options.vsync = false;
     std::string error;
-    if (!Window::Open(*world, options, &error)) return nullptr;
+    // A loaded machine's X server now and then turns a connection away: try again shortly.
+    for (int attempt = 0; !Window::Open(*world, options, &error); ++attempt) {
+        if (attempt == 4) {
+            std::fprintf(stderr, "render_bench: no window: %s\n", error.c_str());
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     world->AddSystem<Renderer>();
     return world;
 }
@@ -175,15 +185,17 @@ void RendererOnly(benchmark::State& state, BenchScene scene) {
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_Allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
-// Whole frames, then the renderer alone, for each scene; five repetitions each (quote the medians).
+// Whole frames, then the renderer alone, for each scene: five repetitions of 120 frames each
+// (quote the medians). A fixed count, because Google Benchmark 1.7 aborts the whole suite when
+// timed repetitions of a fast frame settle on different counts.
 const bool kRegistered = [] {
     const BenchScene scenes[] = {BenchScene::RenderCheck, BenchScene::Mixed400, BenchScene::Mixed1600, BenchScene::Cubes400, BenchScene::Cubes1600};
     for (BenchScene scene : scenes)
         benchmark::RegisterBenchmark((std::string("BM_Frame_") + SceneName(scene)).c_str(), WholeFrame, scene)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120)->Repetitions(5)->ReportAggregatesOnly(true);
     for (BenchScene scene : scenes)
         benchmark::RegisterBenchmark((std::string("BM_RendererCpu_") + SceneName(scene)).c_str(), RendererOnly, scene)
-            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+            ->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(5)->ReportAggregatesOnly(true);
     return true;
 }();
 
