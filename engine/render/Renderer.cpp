@@ -230,7 +230,8 @@ void Renderer::Impl::LoadFonts() {
         if (!fonts[i].Load(Files::AssetsPath() + files[i])) continue;
         glBindTexture(GL_TEXTURE_2D, atlasTextures[i]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts[i].GetSize(), fonts[i].GetSize(), 0, GL_RED, GL_UNSIGNED_BYTE, fonts[i].GetPixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts[i].GetWidth(), fonts[i].GetHeight(), 0, GL_RED, GL_UNSIGNED_BYTE, fonts[i].GetPixels().data());
+        fonts[i].ReleasePixels();  // the GPU keeps the only copy needed
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);  // the glyphs' padding lasts three halvings
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
