@@ -360,6 +360,7 @@ void World::DestroyObjectNow(GameObject& go) {
     go.m_Attached = false;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;
+        g->GetTransform().StopWatching();  // no system is handed a destroyed transform
         for (auto& c : g->m_Components) c->InvalidateHandles();
         g->InvalidateHandles();
         ReleaseObjectStorage(*g);

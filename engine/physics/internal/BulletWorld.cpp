@@ -285,6 +285,7 @@ void BulletWorld::AddCollider(Collider& collider) {
     collider.m_Proxy = p;
 
     GameObject& go = collider.GetGameObject();
+    m_Owner.GetTransformChanges().Watch(go.GetTransform());  // from now on a move lists it for the next sync
     p->layer = go.GetLayer();
     p->trigger = collider.IsTrigger();
     p->version = go.GetTransform().GetVersion();
@@ -313,7 +314,10 @@ void BulletWorld::RemoveCollider(Collider& collider) {
 void BulletWorld::DestroyProxy(ColliderProxy* p) {
     Detach(*p);
     if (p->moved) EraseValue(m_Moved, p);
-    if (p->ref) p->owner->m_Proxy = nullptr;
+    if (p->ref) {
+        p->owner->m_Proxy = nullptr;
+        m_Owner.GetTransformChanges().Unwatch(p->owner->GetTransform());
+    }
     const std::size_t index = p->listIndex;
     if (index + 1 != m_Colliders.size()) {
         m_Colliders[index] = m_Colliders.back();
@@ -825,18 +829,16 @@ void BulletWorld::Sync() {
         SyncBody(*b);
         ++i;
     }
-    for (std::size_t i = 0; i < m_Colliders.size();) {
-        ColliderProxy* p = m_Colliders[i];
-        if (!p->ref) {  // cannot happen through the hooks; drop it quietly, its memory may be gone
-            for (std::size_t j = 0; j < m_Pairs.size();)
-                if (m_Pairs[j].a == p || m_Pairs[j].b == p) m_Pairs.erase(m_Pairs.begin() + static_cast<std::ptrdiff_t>(j));
-                else ++j;
-            DestroyProxy(p);
-            continue;
-        }
-        SyncCollider(*p);
-        ++i;
-    }
+    // Colliders only where a transform moved (or an object changed layer): the level's static
+    // colliders are never looked at again once placed.
+    m_Owner.GetTransformChanges().Take(m_Changed);
+    for (Transform* t : m_Changed)
+        for (const auto& component : t->GetGameObject().GetComponents())
+            if (component->IsA<Collider>())
+                if (ColliderProxy* p = static_cast<Collider&>(*component).m_Proxy) {
+                    SyncCollider(*p);
+                    ++m_SyncedSinceStep;
+                }
 }
 
 void BulletWorld::SyncForQuery() {
@@ -859,6 +861,8 @@ void BulletWorld::Step(float dt) {
     PostStep(dt);
     CollectPairs();
     m_SyncStale = true;
+    m_SyncedForStep = m_SyncedSinceStep;
+    m_SyncedSinceStep = 0;
     Drain();
 }
 

@@ -19,6 +19,7 @@
 namespace engine {
 class GameObject;
 class Rigidbody;
+class Transform;
 class World;
 }  // namespace engine
 
@@ -152,6 +153,7 @@ public:
     std::size_t GetColliderCount() const { return m_Colliders.size(); }
     std::size_t GetBodyCount() const;
     std::size_t GetPairCount() const { return m_Pairs.size(); }
+    std::size_t GetSyncedColliderCount() const { return m_SyncedForStep; }
 
     /// Whether Bullet should look for contacts between two collision objects (broadphase filter).
     bool ShouldPair(const ProxyTag& a, const ProxyTag& b) const;
@@ -260,6 +262,9 @@ private:
 
     std::vector<ColliderProxy*> m_Colliders;
     std::vector<ColliderProxy*> m_Moved;  // standalone colliders with `moved` set
+    std::vector<Transform*> m_Changed;    // scratch: the watched transforms a sync takes over
+    std::size_t m_SyncedSinceStep = 0;    // colliders synced since the last step
+    std::size_t m_SyncedForStep = 0;      // ... for the last step (its queries' syncs and its own)
     std::vector<BodyProxy*> m_Bodies;
     std::uint32_t m_NextId = 0;
     vec3 m_Gravity{0, -9.81f, 0};

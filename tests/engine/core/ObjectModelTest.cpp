@@ -4,6 +4,7 @@
 #include "TestWorld.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Files.h"
+#include "engine/core/TransformChanges.h"
 
 using namespace engine;
 using testkit::Journal;
@@ -258,6 +259,54 @@ TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors)
     seen = t.GetVersion();
     EXPECT_EQ(t.GetPosition(), vec3(4, 0, 0));
     EXPECT_EQ(t.GetVersion(), seen);  // reading changes nothing
+}
+}  // namespace
+
+namespace {
+TEST(TransformChangesTest, ListsWatchedTransformsOnceWhenTheyOrAnAncestorMoveOrChangeLayer) {
+    WorldScope world;
+    TransformChanges& changes = world->GetTransformChanges();
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C");
+    GameObject* other = GameObject::Create("O");
+    child->GetTransform().SetParent(&parent->GetTransform());
+    Transform& c = child->GetTransform();
+    changes.Watch(c);
+    changes.Watch(c);  // counted: two watchers
+    std::vector<Transform*> taken;
+
+    other->GetTransform().SetPosition({1, 0, 0});
+    c.SetLocalPosition({1, 0, 0});
+    c.SetLocalPosition({2, 0, 0});
+    changes.Take(taken);
+    EXPECT_EQ(taken, std::vector<Transform*>{&c}) << "watched only, once however often it moved";
+    EXPECT_EQ(changes.GetCount(), 0u);
+
+    parent->GetTransform().SetLocalScale(vec3(2));  // an ancestor moves, nothing reads the pose
+    parent->GetTransform().SetLocalPosition({0, 5, 0});
+    changes.Take(taken);
+    ASSERT_EQ(taken, std::vector<Transform*>{&c});
+    EXPECT_EQ(c.GetPosition(), vec3(4, 5, 0));
+
+    child->SetLayer(3);
+    child->SetLayer(3);
+    changes.Take(taken);
+    EXPECT_EQ(taken.size(), 1u) << "a new layer lists it too, an unchanged one does not";
+    changes.Take(taken);
+    EXPECT_TRUE(taken.empty());
+
+    changes.Unwatch(c);
+    c.SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(changes.GetCount(), 1u) << "still watched once";
+    changes.Unwatch(c);
+    EXPECT_EQ(changes.GetCount(), 0u) << "no watcher left: off the list";
+    c.SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(changes.GetCount(), 0u);
+
+    changes.Watch(c);
+    c.SetLocalPosition({5, 0, 0});
+    world->DestroyNow(child);
+    EXPECT_EQ(changes.GetCount(), 0u) << "a destroyed transform leaves the list";
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 
@@ -291,6 +292,32 @@ TEST_F(CastTest, QueriesSeeChangesMadeThisFrame) {
     EXPECT_NEAR(hit.distance, 5.f, 1e-3f);
     box->GetComponent<Collider>()->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, axis::Forward));
+}
+
+// A sync looks only at what moved: a level's static colliders cost nothing once placed, and a
+// move of a parent or a change of layer is still seen.
+TEST_F(CastTest, SyncsOnlyCollidersThatMovedOrChangedLayer) {
+    for (int i = 0; i < 100; ++i) Box("Wall", {static_cast<float>(i % 10) * 3.f + 10, 0, static_cast<float>(i / 10) * 3.f}, vec3(1));
+    GameObject* holder = MakeObject("Holder");
+    GameObject* crate = Box("Crate", {0, 0, 5}, vec3(1), false, &holder->GetTransform());
+    Step();
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 0u) << "nothing moved";
+
+    holder->GetTransform().SetPosition({0, 0, 3});  // the crate moves with its parent, to z = 8
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 1u);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+
+    const int gate = Layers::NameToLayer("Gate");
+    crate->SetLayer(gate);
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 1u);
+    const LayerMask onlyGates{1u << gate};
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, axis::Forward, 20, LayerMask{~onlyGates.value})) << "the new layer is masked out";
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, 20, onlyGates));
 }
 
 TEST_F(CastTest, OverlapsFindTouchedCollidersByMask) {
