@@ -54,8 +54,14 @@ test-asan: deps
 	    xvfb-run -a -s "-screen 0 1280x1024x24" ./$(ASAN_BUILD)/tests/$$suite --gtest_color=no --gtest_brief=1 || exit 1; \
 	done
 
+# Builds and runs every benchmark suite and prints one table (tools/bench/run_all.py; the
+# renderer's suite runs under a virtual display when there is none). BENCH_ARGS="..." passes
+# options: --filter REGEX, --suites physics,render, or --peers DIR [--rounds N] to run the
+# shared workloads side by side with the general engine's (docs/performance.md).
+BENCH_ARGS ?=
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target $(shell ls tools/bench/*.cpp 2>/dev/null | xargs -n1 basename 2>/dev/null | sed 's/\.cpp$$//')
+	python3 tools/bench/run_all.py --build $(BUILD) $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
