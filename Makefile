@@ -1,5 +1,7 @@
-# make run   installs what is missing, builds and opens the game window (ARGS="..." passes options)
-# make test  installs what is missing, builds and runs every test
+# make run       installs what is missing, builds and opens the game window (ARGS="..." passes options)
+# make test      installs what is missing, builds and runs every test
+# make web       builds the game for browsers (WebAssembly + WebGL 2) into build-web/
+# make test-web  runs the suites under node and the game in headless Chromium (docs/web.md)
 # CMAKE_FLAGS="-D..." adds CMake options to the build folders, also to ones configured before.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -19,7 +21,7 @@ define configure_folder
 	fi
 endef
 
-.PHONY: all deps configure build run test test-asan bench clean
+.PHONY: all deps configure build run test test-asan bench clean web web-deps test-web
 
 all: build
 
@@ -63,5 +65,29 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target $(shell ls tools/bench/*.cpp 2>/dev/null | xargs -n1 basename 2>/dev/null | sed 's/\.cpp$$//')
 	python3 tools/bench/run_all.py --build $(BUILD) $(BENCH_ARGS)
 
+# --- the browser build (docs/web.md) ----------------------------------------------------------
+WEB_BUILD ?= build-web
+# The libraries built with emscripten (from Debian's source packages) are kept here between builds.
+WEB_CACHE ?= $(HOME)/.cache/runshot/web
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+# Debian's emscripten finds its JavaScript helpers (acorn) among Debian's node modules.
+web web-deps test-web: export NODE_PATH = /usr/share/nodejs
+
+web-deps:
+	@./tools/install-deps.sh web
+	@JOBS=$(JOBS) ./tools/web/deps.sh $(WEB_CACHE)
+
+web: web-deps
+	$(call configure_folder,$(WEB_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DRUNSHOT_WEB_PREFIX=$(WEB_CACHE)/prefix -DRUNSHOT_BENCHMARKS=OFF)
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target runshot
+
+# The suites under node, then the page in headless Chromium against the desktop build's pictures.
+test-web: web build
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && RUNSHOT_ASSETS=$(CURDIR)/assets ctest --output-on-failure -j $(JOBS)
+	node tools/web/browser-check.mjs --page $(WEB_BUILD) --native $(BUILD)/runshot --out $(WEB_BUILD)/browser-check --require-play
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

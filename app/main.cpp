@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     cli.add_option("--analytics-log", config.analyticsLog, "JSON-lines file for analytics events");
     cli.add_option("--screenshot", config.screenshot, "write the last frame as PNG");
     cli.add_option("--size", size, "window size WxH (default 540x960)");
+    cli.add_option("--dpi", config.dpi, "dots per inch of the device the window stands for (default: unknown)")->check(CLI::Range(1.0f, 2000.0f));
     cli.add_option("--scene", config.scene, "open this scene alone (engine checks, content previews)");
     cli.add_option("--level", config.level, "open this level scene beside the first scene and the UI");
     cli.add_flag("--trace-events", config.traceEvents, "print every event-bus raise");

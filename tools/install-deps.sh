@@ -2,6 +2,8 @@
 # Installs the Debian packages the build and the tests use, only when some are missing.
 # Silent when everything is there; otherwise it says what it installs and how far along it is.
 # Safe to run again and again.
+#   install-deps.sh       the desktop build and its tests
+#   install-deps.sh web   also the browser build and its tests (make web, make test-web)
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri python3
 )
+if [[ ${1:-} == web ]]; then
+  # emscripten, apt-get source's unpacker, and the browser of the browser check.
+  packages+=(emscripten dpkg-dev chromium)
+fi
 
 say() { echo "runshot set-up: $*"; }
 complain() { echo "runshot set-up: $*" >&2; }

@@ -6,6 +6,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
+#include "engine/serialize/JsonText.h"
 
 namespace engine {
 
@@ -46,20 +47,24 @@ void AudioClip::OnLoaded() {
         Log::Error(GetSourcePath() + ": audio clip \"" + GetName() + "\" names no file (m_File)");
         return;
     }
-    namespace fs = std::filesystem;
-    fs::path file(m_File);
-    if (file.is_relative()) {
-        std::error_code ec;
-        const fs::path asset(GetSourcePath());
-        const fs::path folder = fs::is_regular_file(asset, ec) ? asset.parent_path() : fs::path(Files::AssetsPath());
-        file = folder / file;
-    }
-    const auto bytes = Files::ReadAllText(file.string());
-    if (!bytes) {
-        Log::Error(file.string() + ": cannot be read (audio clip \"" + GetName() + "\")");
+    // The name comes from content: it stays beside the asset, as sprite names stay in assets/sprites.
+    if (!Files::IsSafeRelativePath(m_File)) {
+        Log::Error(GetSourcePath() + ": audio clip \"" + GetName() + "\": m_File " + Quote(m_File) +
+                   " is not a file name beside the asset (no \"..\", no absolute path)");
         return;
     }
-    LoadWav(*bytes, file.string());
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path asset(GetSourcePath());
+    const fs::path folder = fs::is_regular_file(asset, ec) ? asset.parent_path() : fs::path(Files::AssetsPath());
+    const std::string file = (folder / m_File).string();
+    std::string why;
+    const auto bytes = Files::ReadAllText(file, &why);
+    if (!bytes) {
+        Log::Error(file + ": cannot be read (" + why + ") (audio clip \"" + GetName() + "\")");
+        return;
+    }
+    LoadWav(*bytes, file);
 }
 
 }  // namespace engine

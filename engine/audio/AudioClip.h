@@ -16,7 +16,7 @@ namespace engine {
 class AudioClip final : public DataAsset {
     RS_CLASS(AudioClip, DataAsset)
 public:
-    std::string m_File;  // relative to the folder of the asset file (or absolute)
+    std::string m_File;  // a file name relative to the folder of the asset file (no "..", not absolute)
 
     /// A clip from samples made in code (tests, generated sounds).
     static std::unique_ptr<AudioClip> Create(std::string name, std::vector<float> interleaved, int channels, int frequency);

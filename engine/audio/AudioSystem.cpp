@@ -25,6 +25,9 @@ namespace {
 void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietAlsa() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser's sound is Web Audio: no ALSA, and no dlopen to look for it
+#endif
     static bool quietened = false;
     if (quietened) return;
     quietened = true;

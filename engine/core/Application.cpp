@@ -4,7 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Files.h"
@@ -60,6 +65,11 @@ public:
 private:
     Clock::time_point m_Due = Clock::now();
 };
+
+// The frame loop's clock (one application runs at a time).
+std::chrono::steady_clock::time_point g_LastFrame;
+bool g_FirstFrame = true;
+std::optional<RealTimePacer> g_Pacer;
 }  // namespace
 
 void RegisterEngineModule(const EngineModule& module) { Modules().push_back(module); }
@@ -125,34 +135,64 @@ int Application::Run() {
         if (!world.GetScenes().LoadNow(start, LoadSceneMode::Single, &error)) return 2;
         for (const std::string& extra : m_Config.extraScenes)
             if (!world.GetScenes().LoadNow(extra, LoadSceneMode::Additive, &error)) return 2;
-        RunFrames(world);
-        world.BroadcastQuit();
+        g_FirstFrame = true;
+        g_Pacer.emplace();
+#ifdef __EMSCRIPTEN__
+        // In a browser the page drives the frames, one per animation frame: a loop here would
+        // never let it draw. The call does not return (the world lives on); the frame that sees
+        // the quit ends the run. Headless runs (the test programs under node) keep the loop.
+        if (!m_Config.headless) {
+            emscripten_set_main_loop_arg(
+                [](void* app) {
+                    auto* self = static_cast<Application*>(app);
+                    if (self->StepFrame()) return;
+                    emscripten_cancel_main_loop();
+                    emscripten_force_exit(self->Finish(true));
+                },
+                this, 0, true);
+        }
+#endif
+        while (StepFrame()) {
+        }
+        return Finish(true);
     }
+    return Finish(false);
+}
+
+#ifdef __EMSCRIPTEN__
+/// Called by the page when it is hidden or closed (tools/web/page.js). A hidden page gets no more
+/// animation frames, so one frame runs at once: the game hears that it lost the focus and saves
+/// before the tab sleeps or closes.
+extern "C" EMSCRIPTEN_KEEPALIVE void runshot_run_frame_now() {
+    if (Application* app = Application::Get(); app && app->GetWorld()) app->StepFrame();
+}
+#endif
+
+bool Application::StepFrame() {
+    if (g_QuitRequested || !m_World) return false;
+    const bool clockDriven = !m_Config.headless && !m_Config.windowFixedStep;
+    float dt = m_Config.fixedDt;
+    if (clockDriven) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!g_FirstFrame) dt = std::chrono::duration<float>(now - g_LastFrame).count();
+        g_LastFrame = now;
+    }
+    g_FirstFrame = false;
+    m_World->RunFrame(dt);
+    if (m_Config.frames > 0 && static_cast<long>(m_World->GetTime().frameCount) >= m_Config.frames) g_QuitRequested = true;
+#ifndef __EMSCRIPTEN__  // a page's frames are paced by the browser
+    const bool paced = !m_Config.headless && m_Config.windowFixedStep;
+    if (paced && !g_QuitRequested) g_Pacer->AfterFrame(dt);
+#endif
+    return true;
+}
+
+int Application::Finish(bool started) {
+    if (started) m_World->BroadcastQuit();
     const int code = g_ExitCode != 0 ? g_ExitCode : g_Signal != 0 ? 128 + g_Signal : 0;
     m_World.reset();
     Log::OpenFile("");
     return code;
-}
-
-void Application::RunFrames(World& world) {
-    using Clock = std::chrono::steady_clock;
-    const bool clockDriven = !m_Config.headless && !m_Config.windowFixedStep;
-    const bool paced = !m_Config.headless && m_Config.windowFixedStep;
-    RealTimePacer pacer;
-    auto last = Clock::now();
-    bool first = true;
-    while (!g_QuitRequested) {
-        float dt = m_Config.fixedDt;
-        if (clockDriven) {
-            const auto now = Clock::now();
-            if (!first) dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        first = false;
-        world.RunFrame(dt);
-        if (m_Config.frames > 0 && static_cast<long>(world.GetTime().frameCount) >= m_Config.frames) g_QuitRequested = true;
-        if (paced && !g_QuitRequested) pacer.AfterFrame(dt);
-    }
 }
 
 }  // namespace engine

@@ -27,6 +27,7 @@ struct AppConfig {
     std::string analyticsLog;
     std::string screenshot;
     int width = 540, height = 960;
+    float dpi = 0;           // density of the display the window stands for (0: unknown)
     std::string scene;       // open this scene alone instead of the start scene
     std::string level;       // a level scene to open beside the start scene (the debug-scene path)
     std::vector<std::string> extraScenes;  // opened additively after the start scene, in order
@@ -71,8 +72,13 @@ public:
 
     World* GetWorld() { return m_World.get(); }
 
+    /// Runs one frame of a running application; false (running none) once quitting was asked
+    /// for. Run() calls it; in the browser the page also does when it is hidden (see Run()).
+    bool StepFrame();
+
 private:
-    void RunFrames(World& world);
+    /// Ends the run: the quit hooks (when frames ran), the world torn down. Returns the exit code.
+    int Finish(bool started);
 
     AppConfig m_Config;
     std::unique_ptr<World> m_World;

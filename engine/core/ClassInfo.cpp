@@ -5,6 +5,9 @@
 
 #include "engine/core/Check.h"
 #include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PersistentEvent.h"
 
 namespace engine {
 
@@ -80,13 +83,49 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view methodName, void* self,
     return base ? base->FindMethod(methodName, upcast(self), methodOwner) : nullptr;
 }
 
+MethodArg MethodArg::FromObject(Object* target) {
+    MethodArg a;
+    a.kind = Kind::Object;
+    auto holder = std::make_shared<MethodArgObject>();
+    holder->ref = target;
+    a.object = std::move(holder);
+    return a;
+}
+
+MethodArg MethodArg::FromVec2(glm::vec2 value) {
+    MethodArg a;
+    a.kind = Kind::Vec2;
+    a.v = value;
+    return a;
+}
+
+Object* MethodArg::GetObject() const { return kind == Kind::Object && object ? object->ref.Get() : nullptr; }
+
+void* CastObjectTo(Object& object, const ClassInfo& wanted) {
+    if (object.GetClass().IsA(wanted)) return wanted.fromRoot(&object);
+    GameObject* go = object.As<GameObject>();
+    if (!go)
+        if (auto* component = object.As<Component>()) go = &component->GetGameObject();
+    if (!go) return nullptr;
+    if (GameObject::StaticClass().IsA(wanted)) return wanted.fromRoot(go);
+    if (Component* c = go->GetComponent(wanted)) return wanted.fromRoot(c);
+    return nullptr;
+}
+
 bool InvokeMethod(Reflected& target, std::string_view method, const MethodArg& arg) {
     const ClassInfo& cls = target.GetClass();
     void* owner = nullptr;
     const MethodInfo* m = cls.FindMethod(method, cls.fromRoot(&target), &owner);
     if (!m) return false;
     MethodArg converted = arg;
-    if (m->arg != arg.kind) {
+    if (m->arg == MethodArg::Kind::Object) {
+        if (arg.kind != MethodArg::Kind::Object) return false;
+        converted.objectAsParameter = nullptr;
+        if (Object* o = arg.GetObject()) {
+            converted.objectAsParameter = m->argClass ? CastObjectTo(*o, *m->argClass()) : nullptr;
+            if (!converted.objectAsParameter) return false;  // an object of another kind
+        }
+    } else if (m->arg != arg.kind) {
         // Numbers convert between integer and float; anything else must match.
         if (m->arg == MethodArg::Kind::Int && arg.kind == MethodArg::Kind::Float) converted.i = static_cast<std::int64_t>(arg.f);
         else if (m->arg == MethodArg::Kind::Float && arg.kind == MethodArg::Kind::Int) converted.f = static_cast<double>(arg.i);

@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
@@ -50,18 +51,38 @@ struct FieldInfo {
 
 /// The one argument a reflected method may take (content binds methods by name: animation events,
 /// button clicks, persistent events).
+/// An Object argument holds its object weakly (MethodArgObject, in PersistentEvent.h), so an
+/// authored call never keeps a destroyed tab or panel alive.
+struct MethodArgObject;
+
 struct MethodArg {
-    enum class Kind : std::uint8_t { None, Bool, Int, Float, String } kind = Kind::None;
+    enum class Kind : std::uint8_t { None, Bool, Int, Float, String, Object, Vec2 } kind = Kind::None;
     bool b = false;
     std::int64_t i = 0;
     double f = 0;
     std::string s;
+    glm::vec2 v{0};
+    std::shared_ptr<const MethodArgObject> object;  // Kind::Object
+    /// Set by InvokeMethod for the call: the object as the method's parameter class (or null).
+    void* objectAsParameter = nullptr;
+
+    /// An Object argument (held weakly).
+    static MethodArg FromObject(Object* target);
+    static MethodArg FromVec2(glm::vec2 value);
+    /// The object of an Object argument; null when it is gone or the argument is of another kind.
+    Object* GetObject() const;
 };
+
+/// `object` as an instance of `wanted`, or null: the object itself when it is one; otherwise the
+/// component of that class on it (or, for a component, on its scene object), or a component's
+/// scene object when a scene object is wanted.
+void* CastObjectTo(Object& object, const ClassInfo& wanted);
 
 struct MethodInfo {
     std::string_view name;
     MethodArg::Kind arg = MethodArg::Kind::None;
     void (*invoke)(void* self, const MethodArg& arg) = nullptr;  // self points at the declaring class
+    const ClassInfo* (*argClass)() = nullptr;                      // Kind::Object: the parameter's class
 };
 
 enum class ClassKind { Record, PolymorphicRecord, Object };
@@ -208,10 +229,10 @@ public:
     }
 
     /// Declares a method that content can call by name. It returns nothing and takes nothing or
-    /// one bool, integer, float or string.
+    /// one bool, integer, float, string, 2-vector or pointer to a reflected object class.
     template <auto Fn>
     ClassBuilder& Method(std::string_view name) {
-        m_Info.methods.push_back(MethodInfo{name, ArgKindOf(Fn), &Invoke<Fn>});
+        m_Info.methods.push_back(MethodInfo{name, ArgKindOf(Fn), &Invoke<Fn>, ArgClassOf(Fn)});
         return *this;
     }
 
@@ -227,10 +248,20 @@ private:
         if constexpr (std::is_same_v<T, bool>) return MethodArg::Kind::Bool;
         else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) return MethodArg::Kind::Int;
         else if constexpr (std::is_floating_point_v<T>) return MethodArg::Kind::Float;
+        else if constexpr (std::is_same_v<T, glm::vec2>) return MethodArg::Kind::Vec2;
+        else if constexpr (std::is_pointer_v<T>) return MethodArg::Kind::Object;
         else {
             static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>, "unsupported argument type");
             return MethodArg::Kind::String;
         }
+    }
+    template <class R, class K>
+    static constexpr auto ArgClassOf(R (K::*)()) -> const ClassInfo* (*)() { return nullptr; }
+    template <class R, class K, class A>
+    static constexpr auto ArgClassOf(R (K::*)(A)) -> const ClassInfo* (*)() {
+        using T = std::remove_cvref_t<A>;
+        if constexpr (std::is_pointer_v<T>) return [] { return &std::remove_cv_t<std::remove_pointer_t<T>>::StaticClass(); };
+        else return nullptr;
     }
     template <auto Fn>
     static void Invoke(void* self, const MethodArg& arg) {
@@ -239,8 +270,12 @@ private:
         else if constexpr (ArgKindOf(Fn) == MethodArg::Kind::Bool) (obj->*Fn)(arg.b);
         else if constexpr (ArgKindOf(Fn) == MethodArg::Kind::Int) CallWith(obj, Fn, arg.i);
         else if constexpr (ArgKindOf(Fn) == MethodArg::Kind::Float) CallWith(obj, Fn, arg.f);
+        else if constexpr (ArgKindOf(Fn) == MethodArg::Kind::Vec2) (obj->*Fn)(arg.v);
+        else if constexpr (ArgKindOf(Fn) == MethodArg::Kind::Object) CallWithPointer(obj, Fn, arg.objectAsParameter);
         else (obj->*Fn)(arg.s);
     }
+    template <class R, class K, class A>
+    static void CallWithPointer(C* obj, R (K::*m)(A), void* p) { (obj->*m)(static_cast<std::remove_cvref_t<A>>(p)); }
     template <class R, class K, class A, class V>
     static void CallWith(C* obj, R (K::*m)(A), V v) { (obj->*m)(static_cast<std::remove_cvref_t<A>>(v)); }
 
@@ -248,7 +283,8 @@ private:
 };
 
 /// Calls a reflected method on an object by name. False (nothing called) when the class has no
-/// such method or the argument kind does not fit.
+/// such method or the argument kind does not fit (an object argument fits when CastObjectTo finds
+/// the parameter's class in it; an empty or destroyed object is passed as null).
 bool InvokeMethod(Reflected& target, std::string_view method, const MethodArg& arg = {});
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/core/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +41,28 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
+
+std::string SizeText(std::size_t bytes) {
+    if (bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+/// Why a file of this kind and size is not read whole, or "" when it is.
+std::string RefusalOf(const struct stat& info, std::size_t maxBytes) {
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    if (!S_ISREG(info.st_mode)) return "not a regular file";  // devices (/dev/zero), FIFOs, sockets
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return "larger than " + SizeText(maxBytes);
+    return {};
+}
+
+/// Closes the descriptor on every way out.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 
 constexpr int kMaxLinkHops = 40;
 
@@ -95,13 +117,84 @@ int CreateTemporary(const std::string& target, std::string& tmpPath, std::string
 }
 }  // namespace
 
-std::optional<std::string> Files::ReadAllText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+std::optional<std::string> Files::ReadAllText(const std::string& path, std::string* error, std::size_t maxBytes) {
+    auto fail = [error](std::string why) -> std::optional<std::string> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (path.find('\0') != std::string::npos) return fail("the path holds a NUL character");
+    // Without O_NONBLOCK, opening a FIFO for reading waits for a writer (forever, at start-up).
+    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) return fail(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) return fail(std::strerror(errno));
+    if (std::string refusal = RefusalOf(info, maxBytes); !refusal.empty()) return fail(std::move(refusal));
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::strerror(errno));
+        }
+        if (n == 0) break;
+        // The file may grow while it is read: the bound holds for what is read, not what stat said.
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) return fail("larger than " + SizeText(maxBytes));
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+bool Files::IsReadableFile(const std::string& path, std::string* error, std::size_t maxBytes) {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (path.find('\0') != std::string::npos) return fail("the path holds a NUL character");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return fail(std::strerror(errno));
+    if (std::string refusal = RefusalOf(info, maxBytes); !refusal.empty()) return fail(std::move(refusal));
+    return true;
+}
+
+bool Files::IsSafeRelativePath(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::vector<std::string> Files::FindFiles(const std::string& root, std::string_view suffix) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return found;
+    fs::recursive_directory_iterator it(root, ec);
+    if (ec) {
+        Log::Error(root + ": cannot be read (" + ec.message() + ")");
+        return found;
+    }
+    for (const fs::recursive_directory_iterator end; it != end;) {
+        std::error_code entry;
+        const bool regular = it->is_regular_file(entry);  // follows links: a loop or a dangling link fails here
+        const std::string file = it->path().filename().string();
+        if (entry) Log::Error(it->path().string() + ": cannot be read (" + entry.message() + ")");
+        else if (regular && file.size() > suffix.size() && file.ends_with(suffix)) found.push_back(it->path().string());
+        it.increment(ec);
+        if (ec) {
+            // The walk cannot go on past a folder it failed to enter.
+            Log::Error(root + ": cannot be read completely (" + ec.message() + ")");
+            break;
+        }
+    }
+    std::sort(found.begin(), found.end());  // the same order on every machine (duplicate names report alike)
+    return found;
 }
 
 bool Files::WriteAllTextAtomic(const std::string& path, const std::string& text) {

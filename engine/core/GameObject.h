@@ -80,6 +80,7 @@ public:
 
 private:
     friend class World;
+    friend class Scene;
     friend class Transform;
     friend class Component;
     friend class Behaviour;
@@ -97,6 +98,8 @@ private:
     bool m_Attached = false;   // in a scene (objects under construction by a loader are not yet)
     bool m_Destroying = false;
     std::size_t m_WorldIndex = 0;
+    static constexpr std::size_t kNoRootSlot = static_cast<std::size_t>(-1);
+    std::size_t m_RootSlot = kNoRootSlot;  // index among its scene's roots, while it is one
 };
 
 }  // namespace engine

@@ -40,6 +40,15 @@ const char* Prefix(LogKind k) {
     }
     return "";
 }
+/// Written whole: printf's %s would stop at a NUL inside the message.
+void WriteLine(std::FILE* out, const char* prefix, std::string_view message, std::string_view stackTrace) {
+    std::fputs(prefix, out);
+    std::fwrite(message.data(), 1, message.size(), out);
+    std::fputc('\n', out);
+    if (stackTrace.empty()) return;
+    std::fwrite(stackTrace.data(), 1, stackTrace.size(), out);
+    std::fputc('\n', out);
+}
 }  // namespace
 
 std::string_view LogKindName(LogKind kind) {
@@ -62,13 +71,9 @@ void Log::Write(LogKind kind, std::string_view message, std::string_view stackTr
     std::unique_lock lock(s.mutex);
     if (kind == LogKind::Warning) ++s.warnings;
     if (kind == LogKind::Error || kind == LogKind::Exception) ++s.errors;
-    if (s.console && kind >= s.consoleLevel) {
-        std::fprintf(stderr, "%s%.*s\n", Prefix(kind), static_cast<int>(message.size()), message.data());
-        if (!stackTrace.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
-    }
+    if (s.console && kind >= s.consoleLevel) WriteLine(stderr, Prefix(kind), message, stackTrace);
     if (s.file) {
-        std::fprintf(s.file, "%s%.*s\n", Prefix(kind), static_cast<int>(message.size()), message.data());
-        if (!stackTrace.empty()) std::fprintf(s.file, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
+        WriteLine(s.file, Prefix(kind), message, stackTrace);
         std::fflush(s.file);
     }
     if (s.listeners.empty() && !s.dispatching) return;

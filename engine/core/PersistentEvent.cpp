@@ -26,16 +26,26 @@ void PersistentEvent::RemoveListener(ListenerId id) {
     std::erase_if(m_Listeners, [id](auto& p) { return p.first == id; });
 }
 
-static bool CallOn(Object& target, const PersistentCall& call) {
+// A call without an argument of its own takes `value` when given, else (or when no method takes
+// it) nothing.
+static bool CallOn(Object& target, const PersistentCall& call, const MethodArg* value) {
+    const bool dynamic = value && call.m_Argument.kind == MethodArg::Kind::None;
+    auto tryOn = [&](Reflected& r) {
+        return (dynamic && InvokeMethod(r, call.m_Method, *value)) || InvokeMethod(r, call.m_Method, call.m_Argument);
+    };
     if (auto* go = target.As<GameObject>()) {
         for (auto& c : go->GetComponents())
-            if (InvokeMethod(*c, call.m_Method, call.m_Argument)) return true;
+            if (c->IsAlive() && tryOn(*c)) return true;
         return false;
     }
-    return InvokeMethod(target, call.m_Method, call.m_Argument);
+    return tryOn(target);
 }
 
-void PersistentEvent::Invoke() const {
+void PersistentEvent::Invoke() const { InvokeCalls(nullptr); }
+
+void PersistentEvent::InvokeWith(const MethodArg& value) const { InvokeCalls(&value); }
+
+void PersistentEvent::InvokeCalls(const MethodArg* value) const {
     for (const PersistentCall& call : m_Calls) {
         Object* target = call.m_Target.Get();
         if (!target) {
@@ -44,7 +54,7 @@ void PersistentEvent::Invoke() const {
         }
         bool called = false;
         try {
-            called = CallOn(*target, call);
+            called = CallOn(*target, call, value);
         } catch (const std::exception& e) {
             Log::Exception(e.what(), "in an event call to " + call.m_Method + " on " + target->GetName());
             continue;

@@ -16,6 +16,11 @@
 
 namespace engine {
 
+/// The object of an Object argument, held weakly.
+struct MethodArgObject {
+    Ref<Object> ref;
+};
+
 /// One authored call. The target is a component or data asset (an object means: the first of
 /// its components that has the method).
 struct PersistentCall {
@@ -23,7 +28,9 @@ struct PersistentCall {
 public:
     Ref<Object> m_Target;
     std::string m_Method;
-    MethodArg m_Argument;  // written as a JSON scalar (or absent for no argument)
+    /// Written as a JSON scalar, a 2-vector [x, y], an object reference {"ref": ...} (or a data
+    /// asset {"asset": ...}), or absent for no argument.
+    MethodArg m_Argument;
 };
 
 class PersistentEvent {
@@ -38,9 +45,13 @@ public:
     /// Runs the authored calls in order, then the listeners in the order they were added. A call
     /// whose target is gone or lacks the method is logged and skipped.
     void Invoke() const;
+    /// As Invoke, but an authored call that gives no argument of its own receives `value` (a
+    /// slider's value, a joystick's position); a method taking nothing is called without it.
+    void InvokeWith(const MethodArg& value) const;
     bool IsEmpty() const { return m_Calls.empty() && m_Listeners.empty(); }
 
 private:
+    void InvokeCalls(const MethodArg* value) const;
     std::vector<std::pair<ListenerId, std::function<void()>>> m_Listeners;
     ListenerId m_NextId = 1;
 };

@@ -47,9 +47,13 @@ public:
         m_Handle = {};
     }
 
+    // Passing control along a nesting chain (into a child, back to its parent when it ends) goes
+    // through the scheduler, which resumes the chain's next coroutine in a loop rather than one
+    // coroutine transferring straight into the other: the stack stays flat however many nested
+    // routines end in a row, and WebAssembly needs no tail calls for it.
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_suspend(Handle h) noexcept;
         void await_resume() noexcept {}
     };
 
@@ -75,7 +79,7 @@ private:
 struct Routine::NestedAwaiter {
     Routine child;
     bool await_ready() const noexcept { return child.IsDone(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_suspend(Handle parent) noexcept;
     void await_resume() noexcept { child.Reset(); }
 };
 inline Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwaiter{std::move(*this)}; }

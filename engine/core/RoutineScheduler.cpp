@@ -12,11 +12,11 @@ namespace engine {
 
 // --- coroutine plumbing -----------------------------------------------------------------------
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
-    if (p.task && p.task->failed) return std::noop_coroutine();  // an exception ends the whole chain
-    if (p.continuation) return p.continuation;
-    return std::noop_coroutine();
+    if (!p.task || p.task->failed || !p.continuation) return;  // an exception ends the whole chain
+    p.task->leaf = p.continuation;  // the parent goes on in RoutineScheduler::Resume's loop
+    p.task->resumeLeaf = true;
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -33,12 +33,16 @@ void Routine::promise_type::unhandled_exception() noexcept {
     if (task) task->failed = true;
 }
 
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
+void Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
     auto& childPromise = child.GetHandle().promise();
     childPromise.task = parent.promise().task;
     childPromise.continuation = parent;
-    if (childPromise.task) childPromise.task->leaf = child.GetHandle();
-    return child.GetHandle();
+    if (!childPromise.task) {
+        Log::Error("a routine awaited another without being started through StartRoutine; it will never resume");
+        return;
+    }
+    childPromise.task->leaf = child.GetHandle();  // the child runs now, in RoutineScheduler::Resume's loop
+    childPromise.task->resumeLeaf = true;
 }
 
 void Wait::Awaiter::await_suspend(Routine::Handle h) noexcept {
@@ -94,9 +98,12 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
 
 void RoutineScheduler::Resume(RoutineTask& task) {
     task.running = true;
-    task.wait = WaitKind::None;
-    std::coroutine_handle<> leaf = task.leaf;
-    leaf.resume();
+    do {
+        task.wait = WaitKind::None;
+        task.resumeLeaf = false;
+        std::coroutine_handle<> leaf = task.leaf;
+        leaf.resume();
+    } while (task.resumeLeaf && !task.stopped && !task.failed);
     task.running = false;
     if (task.stopped || task.failed || task.root.IsDone()) {
         Finish(task.id);

@@ -26,6 +26,7 @@ struct RoutineTask {
     std::uint64_t waitTarget = 0;
     std::vector<std::uint64_t> waiters;
     bool running = false;
+    bool resumeLeaf = false;  // the leaf changed hands inside the chain and runs on at once
     bool stopped = false;
     bool failed = false;
 };

@@ -17,8 +17,8 @@ class Scene final : public Object {
 public:
     const std::string& GetPath() const { return m_Path; }
     bool IsLoaded() const { return m_Loaded; }
-    const std::vector<GameObject*>& GetRootObjects() const { return m_Roots; }
-    std::size_t GetRootCount() const { return m_Roots.size(); }
+    const std::vector<GameObject*>& GetRootObjects() const;
+    std::size_t GetRootCount() const { return m_Roots.size() - m_Holes; }
     /// The world the scene belongs to (the way objects reach their world).
     World& GetWorld() const { return *m_World; }
 
@@ -27,11 +27,19 @@ private:
     friend class SceneManager;
     friend class Transform;
     friend class GameObject;
-    void AddRoot(GameObject* go, int index = -1);
+    // Adding and removing a root costs the same however many roots there are (scenes of
+    // tens of thousands of roots load and unload in linear time): each root knows its slot, a
+    // removed root leaves a hole, and holes are closed up when they are many or when the
+    // roots are read.
+    void AddRoot(GameObject* go);
     void RemoveRoot(GameObject* go);
+    /// Moves a root to `index` among the roots (clamped).
+    void MoveRoot(GameObject* go, int index);
+    void CloseHoles() const;
     std::string m_Path;
     World* m_World = nullptr;
-    std::vector<GameObject*> m_Roots;
+    mutable std::vector<GameObject*> m_Roots;  // in hierarchy order; null where a root was removed
+    mutable std::size_t m_Holes = 0;
     bool m_Loaded = false;
 };
 

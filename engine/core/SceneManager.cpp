@@ -21,14 +21,9 @@ SceneManager::~SceneManager() = default;
 
 void SceneManager::RefreshRegistry() {
     m_Files.clear();
-    const fs::path root = fs::path(Files::AssetsPath()) / "scenes";
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        const std::string file = it->path().filename().string();
-        if (file.size() <= kSceneSuffix.size() || !file.ends_with(kSceneSuffix)) continue;
-        m_Files[file.substr(0, file.size() - kSceneSuffix.size())] = it->path().string();
+    for (const std::string& path : Files::FindFiles(Files::AssetsPath() + "/scenes", kSceneSuffix)) {
+        const std::string file = fs::path(path).filename().string();
+        m_Files[file.substr(0, file.size() - kSceneSuffix.size())] = path;
     }
 }
 

@@ -197,7 +197,7 @@ void Transform::SetSiblingIndex(int index) {
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
     };
     if (m_Parent) move(m_Parent->m_Children, this);
-    else if (Scene* s = GetGameObject().GetScene()) move(s->m_Roots, &GetGameObject());
+    else if (Scene* s = GetGameObject().GetScene()) s->MoveRoot(&GetGameObject(), index);
 }
 
 void Transform::ApplyParent(Transform* parent) {

@@ -263,6 +263,10 @@ void World::AttachRoot(GameObject& root, Scene* scene, Transform* parent) {
     }
     if (!scene) scene = m_Scenes->GetActive();
     if (!scene) scene = m_Scenes->CreateScene("Untitled");
+    if (root.m_Attached && !root.GetTransform().GetParent() && root.m_Scene) {
+        if (root.m_Scene == scene) return;  // a root of this scene already
+        root.m_Scene->RemoveRoot(&root);
+    }
     struct Walk {
         static void Run(GameObject& g, Scene* s) {
             g.m_Scene = s;

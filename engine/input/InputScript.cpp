@@ -1,19 +1,16 @@
 #include "engine/input/InputScript.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 
 #include "engine/core/Files.h"
+#include "engine/serialize/JsonText.h"
 
 namespace engine {
 
 namespace {
-
-using Json = nlohmann::json;
 
 struct KindName {
     InputEvent::Kind kind;
@@ -108,14 +105,14 @@ private:
                     kind = k.kind;
                     return true;
                 }
-        return Fail("\"kind\" is one of down, move, up, key-down, key-up (got " + it->dump() + ")");
+        return Fail("\"kind\" is one of down, move, up, key-down, key-up (got " + Excerpt(*it) + ")");
     }
 
     bool ReadFinger(int& finger) {
         const auto it = m_Json.find("finger");
         if (it == m_Json.end()) return Fail("no \"finger\"");
         if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 1000)
-            return Fail("\"finger\" is a whole number from 0 (got " + it->dump() + ")");
+            return Fail("\"finger\" is a whole number from 0 (got " + Excerpt(*it) + ")");
         finger = it->get<int>();
         return true;
     }
@@ -123,7 +120,7 @@ private:
     bool ReadCoordinate(const char* name, float& out) {
         const Json& v = m_Json[name];
         if (!v.is_number() || !std::isfinite(v.get<double>()) || std::abs(v.get<double>()) > 1e6)
-            return Fail(std::string("\"") + name + "\" is a number of pixels (got " + v.dump() + ")");
+            return Fail(std::string("\"") + name + "\" is a number of pixels (got " + Excerpt(v) + ")");
         out = v.get<float>();
         return true;
     }
@@ -132,7 +129,7 @@ private:
         const auto it = m_Json.find("key");
         if (it == m_Json.end()) return Fail("no \"key\"");
         key = it->is_string() ? KeyFromName(it->get<std::string>()) : Key::Unknown;
-        if (key == Key::Unknown) return Fail("\"key\" names a key such as \"A\", \"Space\" or \"F1\" (got " + it->dump() + ")");
+        if (key == Key::Unknown) return Fail("\"key\" names a key such as \"A\", \"Space\" or \"F1\" (got " + Excerpt(*it) + ")");
         return true;
     }
 
@@ -141,11 +138,10 @@ private:
 };
 
 /// The part of a JSON parser's message that helps a person: "column 12: syntax error ...".
-std::string ParseProblem(const std::exception& e) {
-    std::string what = e.what();
-    if (const auto at = what.find("at line 1, "); at != std::string::npos) what = what.substr(at + 11);
-    else if (const auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-    return "not a JSON line (" + what + ")";
+std::string ParseProblem(std::string problem) {
+    constexpr std::string_view kPrefix = "not valid JSON: ";
+    if (problem.rfind(kPrefix, 0) == 0) problem.erase(0, kPrefix.size());
+    return "not a JSON line (" + problem + ")";
 }
 
 }  // namespace
@@ -168,11 +164,7 @@ bool InputScript::Parse(std::string_view text, const std::string& source, InputS
             return false;
         };
         Json json;
-        try {
-            json = Json::parse(line);
-        } catch (const Json::parse_error& e) {
-            return fail(ParseProblem(e));
-        }
+        if (std::string problem; !ParseJsonText(line, json, problem)) return fail(ParseProblem(std::move(problem)));
         if (!json.is_object()) return fail("each line is one JSON object");
         std::string problem;
         LineReader reader(json, problem);

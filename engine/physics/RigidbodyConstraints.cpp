@@ -44,26 +44,26 @@ const TypeInfo* TypeOf<RigidbodyConstraints>::Get() {
             if (j.is_number_integer()) {
                 const std::int64_t n = j.get<std::int64_t>();
                 if (n < 0 || (static_cast<std::uint64_t>(n) & ~std::uint64_t{126}) != 0) {
-                    ctx.Error("", "constraint flags must be a combination of 2, 4, 8, 16, 32 and 64, got " + j.dump());
+                    ctx.Error("", "constraint flags must be a combination of 2, 4, 8, 16, 32 and 64, got " + Excerpt(j));
                     return;
                 }
                 bits = static_cast<std::uint32_t>(n);
             } else if (j.is_string()) {
                 if (!BitsOf(j.get<std::string>(), bits)) {
-                    ctx.Error("", std::string(kExpected) + ", got " + j.dump());
+                    ctx.Error("", std::string(kExpected) + ", got " + Excerpt(j));
                     return;
                 }
             } else if (j.is_array()) {
                 for (const Json& e : j) {
                     std::uint32_t one = 0;
                     if (!e.is_string() || !BitsOf(e.get<std::string>(), one)) {
-                        ctx.Error("", std::string(kExpected) + ", got " + e.dump());
+                        ctx.Error("", std::string(kExpected) + ", got " + Excerpt(e));
                         return;
                     }
                     bits |= one;
                 }
             } else {
-                ctx.Error("", std::string(kExpected) + ", got " + j.dump());
+                ctx.Error("", std::string(kExpected) + ", got " + Excerpt(j));
                 return;
             }
             *static_cast<RigidbodyConstraints*>(value) = static_cast<RigidbodyConstraints>(bits);

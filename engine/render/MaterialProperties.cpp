@@ -22,11 +22,10 @@ TypeInfo MakePropertyListType(const char* name) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             T v{};
             if constexpr (std::is_same_v<T, float>) {
-                if (!it.value().is_number()) {
-                    ctx.Error(it.key(), "expected a number");
+                if (!NumberToFloat(it.value(), v)) {
+                    ctx.Error(NameForMessage(it.key()), "expected a number in float range");
                     continue;
                 }
-                v = it.value().template get<float>();
             } else {
                 ReadValue(*TypeOfField<T>(), &v, it.value(), ctx, it.key());
             }

@@ -27,7 +27,14 @@ void PolylineMesh::Rebuild() {
         Log::Error("PolylineMesh on " + DebugPath() + ": needs a MeshRenderer on the same object");
         return;
     }
-    std::vector<vec3> line = SmoothPolyline(m_Points, std::max(1, m_Subdivisions));
+    // Content numbers: bounded so a typing slip cannot build a mesh of millions of vertices.
+    const int subdivisions = std::clamp(m_Subdivisions, 1, kMaxSubdivisions);
+    const int sides = std::clamp(m_Sides, 3, kMaxSides);
+    if (subdivisions != std::max(1, m_Subdivisions) || (m_Shape == PolylineShape::Tube && sides != std::max(3, m_Sides)))
+        Log::Warning("PolylineMesh on " + DebugPath() + ": m_Subdivisions is at most " + std::to_string(kMaxSubdivisions) +
+                     " and m_Sides at most " + std::to_string(kMaxSides) + "; using " + std::to_string(subdivisions) + " and " +
+                     std::to_string(sides));
+    std::vector<vec3> line = SmoothPolyline(m_Points, subdivisions);
     if (line.size() < 2) {
         Log::Warning("PolylineMesh on " + DebugPath() + ": needs at least two distinct points");
         renderer->SetMesh(Mesh::Create({}));
@@ -46,7 +53,7 @@ void PolylineMesh::Rebuild() {
         line.swap(shifted);
     }
     renderer->SetMesh(Mesh::Create(m_Shape == PolylineShape::Ribbon ? BuildRibbon(line, {}, m_Width)
-                                                                    : BuildTube(line, m_Radius, m_Sides)));
+                                                                    : BuildTube(line, m_Radius, sides)));
 }
 
 }  // namespace engine

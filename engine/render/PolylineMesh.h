@@ -15,12 +15,15 @@ enum class PolylineShape { Ribbon, Tube };
 class PolylineMesh : public Behaviour {
     RS_CLASS(PolylineMesh, Behaviour)
 public:
+    static constexpr int kMaxSubdivisions = 64;
+    static constexpr int kMaxSides = 64;
+
     std::vector<vec3> m_Points;
-    int m_Subdivisions = 8;
+    int m_Subdivisions = 8;  // 1..kMaxSubdivisions
     PolylineShape m_Shape = PolylineShape::Ribbon;
     float m_Width = 4;
     float m_Radius = 0.15f;
-    int m_Sides = 12;
+    int m_Sides = 12;  // 3..kMaxSides
     vec3 m_Offset{0};
 
     void Awake() override;

@@ -1,7 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/internal/GL.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,11 +31,18 @@ std::vector<std::pair<const World*, Window*>>& OpenWindows() {
     return windows;
 }
 
-void SetContextAttributes(bool multisample, bool openGlEs) {
+void SetContextAttributes(bool multisample, [[maybe_unused]] bool openGlEs) {
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // The browser offers WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, openGlEs ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -52,7 +59,7 @@ bool IsInvisibleDriver(const char* driver) {
 /// asked for by name (SDL_VIDEODRIVER=offscreen). Otherwise SDL may try only the display
 /// servers the session names: X11 through DISPLAY, Wayland through WAYLAND_DISPLAY. False, with
 /// `error` set, when there is none; `displays` says which were named ("DISPLAY=:0").
-bool ChooseVideoDrivers(bool& explicitDriver, std::string& displays, std::string& error) {
+bool ChooseVideoDrivers(bool& explicitDriver, [[maybe_unused]] std::string& displays, [[maybe_unused]] std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     explicitDriver = asked && *asked;
     if (explicitDriver) return true;
@@ -110,6 +117,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
             continue;
         }
         SDL_GL_MakeCurrent(w, ctx);
+#ifndef __EMSCRIPTEN__  // a browser's WebGL 2 needs no version check; its animation frames pace the game
         if (epoxy_gl_version() < (options.openGlEs ? 30 : 33)) {
             problem = "the driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
                       (options.openGlEs ? ", the game needs OpenGL ES 3.0" : ", the game needs 3.3");
@@ -118,6 +126,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
             continue;
         }
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#endif
         auto native = std::make_unique<Native>();
         native->window = w;
         native->context = ctx;
@@ -206,7 +215,11 @@ void Window::SetFullscreen(bool fullscreen) {
     RefreshSize();
 }
 
-void Window::SetVSync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+void Window::SetVSync([[maybe_unused]] bool on) {
+#ifndef __EMSCRIPTEN__  // the browser paces frames itself
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+#endif
+}
 
 void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(m_Native->window, std::max(64, width), std::max(64, height));
@@ -235,6 +248,12 @@ void Window::BeginFrame() {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) RefreshSize();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) World::Current().BroadcastFocus(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) World::Current().BroadcastFocus(false);
+#ifdef __EMSCRIPTEN__
+                // A hidden page (another tab in front, the phone's home screen) is the game going
+                // to the background; the page runs a frame at once to deliver it (tools/web/page.js).
+                if (event.window.event == SDL_WINDOWEVENT_HIDDEN) World::Current().BroadcastPause(true);
+                if (event.window.event == SDL_WINDOWEVENT_SHOWN) World::Current().BroadcastPause(false);
+#endif
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat &&
@@ -294,7 +313,9 @@ void Window::Render() {
         if (!SaveScreenshot(path)) Application::Quit(4);
     }
     SDL_GL_SwapWindow(m_Native->window);
+#ifndef __EMSCRIPTEN__  // the browser presents one frame per animation frame; WebGL may not wait
     LimitFramesInFlight();
+#endif
 }
 
 void Window::LimitFramesInFlight() {

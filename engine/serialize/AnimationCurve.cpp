@@ -65,24 +65,24 @@ const TypeInfo* TypeOf<AnimationCurve>::Get() {
             for (const Json& k : j) {
                 Keyframe key;
                 if (k.is_array() && (k.size() == 2 || k.size() == 4) && std::all_of(k.begin(), k.end(), [](const Json& n) { return n.is_number(); })) {
-                    key.time = k[0].get<float>();
-                    key.value = k[1].get<float>();
-                    if (k.size() == 4) {
-                        key.inTangent = k[2].get<float>();
-                        key.outTangent = k[3].get<float>();
-                    }
+                    float* slots[4] = {&key.time, &key.value, &key.inTangent, &key.outTangent};
+                    for (std::size_t i = 0; i < k.size(); ++i)
+                        if (!NumberToFloat(k[i], *slots[i])) ctx.Error("", "the number " + Excerpt(k[i]) + " is out of range for a float");
                 } else if (k.is_object()) {
                     for (auto it = k.begin(); it != k.end(); ++it) {
                         float* slot = it.key() == "time" ? &key.time : it.key() == "value" ? &key.value
                                     : it.key() == "inTangent" ? &key.inTangent : it.key() == "outTangent" ? &key.outTangent : nullptr;
                         if (!slot) {
-                            ctx.Error("", "unknown key field \"" + it.key() + "\"");
+                            ctx.Error("", "unknown key field " + Quote(it.key()));
                             continue;
                         }
-                        if (it.value().is_number()) *slot = it.value().get<float>();
-                        else if (it.value().is_string() && (it.value() == "Infinity" || it.value() == "-Infinity"))
+                        if (it.value().is_number()) {
+                            if (!NumberToFloat(it.value(), *slot)) ctx.Error("", "the number " + Excerpt(it.value()) + " is out of range for a float");
+                        } else if (it.value().is_string() && (it.value() == "Infinity" || it.value() == "-Infinity")) {
                             *slot = it.value() == "Infinity" ? INFINITY : -INFINITY;
-                        else ctx.Error("", "key field \"" + it.key() + "\" must be a number");
+                        } else {
+                            ctx.Error("", "key field " + Quote(it.key()) + " must be a number");
+                        }
                     }
                 } else {
                     ctx.Error("", "expected a key {\"time\", \"value\", \"inTangent\", \"outTangent\"} or [t, v, in, out]");

@@ -29,22 +29,20 @@ ReadResolvers AssetDatabase::GetResolvers() {
 
 void AssetDatabase::RefreshRegistry() {
     const fs::path root(Files::AssetsPath());
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        const std::string file = it->path().filename().string();
-        if (file.size() <= kAssetSuffix.size() || !file.ends_with(kAssetSuffix)) continue;
-        const std::string name = file.substr(0, file.size() - kAssetSuffix.size());
+    for (const std::string& path : Files::FindFiles(root.string(), kAssetSuffix)) {
+        const fs::path file(path);
+        const std::string fileName = file.filename().string();
+        const std::string name = fileName.substr(0, fileName.size() - kAssetSuffix.size());
         if (name == "ProjectSettings") continue;  // read by the world itself
-        const std::string folder = fs::relative(it->path().parent_path(), root, ec).generic_string();
+        std::error_code ec;
+        const std::string folder = fs::relative(file.parent_path(), root, ec).generic_string();
         auto [entry, inserted] = m_Entries.try_emplace(name);
-        if (!inserted && !entry->second.asset && entry->second.path != it->path().string()) {
+        if (!inserted && !entry->second.asset && entry->second.path != path) {
             if (!entry->second.path.empty())
-                Log::Error("two data assets are named \"" + name + "\": " + entry->second.path + " and " + it->path().string());
+                Log::Error("two data assets are named \"" + name + "\": " + entry->second.path + " and " + path);
             continue;
         }
-        entry->second.path = it->path().string();
+        entry->second.path = path;
         entry->second.folder = folder;
     }
 }
@@ -75,7 +73,7 @@ DataAsset* AssetDatabase::FindLoaded(const std::string& name) const {
 Object* AssetDatabase::Load(const std::string& name, const ClassInfo& want, std::string& error) {
     auto it = m_Entries.find(name);
     if (it == m_Entries.end()) {
-        error = "no data asset named \"" + name + "\"";
+        error = "no data asset named " + Quote(name);
         return nullptr;
     }
     DataAsset* asset = LoadEntry(name, it->second, error);
@@ -94,14 +92,14 @@ DataAsset* AssetDatabase::LoadEntry(const std::string& name, Entry& entry, std::
         return nullptr;
     }
     const std::string source = entry.path.empty() ? name + std::string(kAssetSuffix) : entry.path;
-    std::string text;
+    std::string text, why;
     if (entry.path.empty()) {
         text = entry.text;
-    } else if (auto read = Files::ReadAllText(entry.path)) {
+    } else if (auto read = Files::ReadAllText(entry.path, &why)) {
         text = std::move(*read);
     } else {
         entry.failed = true;
-        error = source + ": cannot be read";
+        error = source + ": cannot be read (" + why + ")";
         return nullptr;
     }
     ContentReport report;
@@ -117,7 +115,7 @@ DataAsset* AssetDatabase::LoadEntry(const std::string& name, Entry& entry, std::
     const std::string typeName = json["type"].get<std::string>();
     const ClassInfo* cls = ClassInfo::Find(typeName);
     if (!cls || !cls->IsA(DataAsset::StaticClass()) || cls->IsAbstract()) {
-        ctx.Error("type", "unknown data asset type \"" + typeName + "\"");
+        ctx.Error("type", "unknown data asset type " + Quote(typeName));
         report.LogAll();
         entry.failed = true;
         error = report.Summary();

@@ -23,9 +23,10 @@ namespace engine {
 // --- documents --------------------------------------------------------------------------------
 
 std::shared_ptr<const ContentDocument> ContentDocument::ParseFile(const std::string& path, ContentReport& report) {
-    auto text = Files::ReadAllText(path);
+    std::string why;
+    auto text = Files::ReadAllText(path, &why);
     if (!text) {
-        report.Add({path, "", "", "cannot be read"});
+        report.Add({path, "", "", "cannot be read (" + why + ")"});
         return nullptr;
     }
     return ParseText(*text, path, report);
@@ -50,6 +51,20 @@ std::shared_ptr<const ContentDocument> ContentDocument::FromJson(Json json, cons
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Bounds on what one load (a scene, or one instantiation of a template) may build. The game's
+// largest scene builds a few thousand objects and nests a few dozen levels deep; a document
+// beyond these is a mistake (or an attack: four children that each instantiate their own
+// template build 4^16 objects) and fails whole instead of eating the memory of the device.
+constexpr std::size_t kMaxObjectsPerLoad = 100000;
+constexpr int kMaxHierarchyDepth = 256;
+
+/// What every builder of one load shares: the objects made so far and the templates being
+/// built, outermost first.
+struct LoadBudget {
+    std::size_t objects = 0;
+    bool exhausted = false;  // reported once; every later object is refused silently
+    std::vector<std::string> templates;
+};
 
 bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> keys) {
     for (std::string_view k : keys)
@@ -60,15 +75,23 @@ bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> key
 class DocumentBuilder {
 public:
     /// Builds for `scene` of `world` (objects, templates, layers and data assets of that world).
-    DocumentBuilder(World& world, ContentReport& report, const std::string& source, Scene* scene, int depth)
-        : m_Ctx(report, source, world.GetAssets().GetResolvers()), m_World(world), m_Scene(scene), m_Depth(depth) {
+    DocumentBuilder(World& world, ContentReport& report, const std::string& source, Scene* scene, int depth = 0, LoadBudget* budget = nullptr,
+                    int hierarchyDepth = 0)
+        : m_Ctx(report, source, world.GetAssets().GetResolvers()),
+          m_World(world),
+          m_Scene(scene),
+          m_Depth(depth),
+          m_Budget(budget ? budget : &m_OwnBudget),
+          m_BaseHierarchyDepth(hierarchyDepth) {
         m_Ctx.deferRef = [this](const TypeInfo& type, void* field, const Json& ref, const std::string& fieldPath) {
             m_Pending.push_back({&type, field, ref["ref"].get<std::string>(), m_Ctx.objectPath, m_Ctx.fieldPrefix + fieldPath, m_CurrentOwner});
         };
     }
 
-    /// Builds a detached object tree from `j` (under `parent` when given).
-    GameObject* BuildObject(const Json& j, Transform* parent, const std::string& parentPath) {
+    /// Builds a detached object tree from `j` (under `parent` when given, `depth` levels below
+    /// this document's root).
+    GameObject* BuildObject(const Json& j, Transform* parent, const std::string& parentPath, int depth = 0) {
+        if (m_Budget->exhausted) return nullptr;
         if (!j.is_object()) {
             m_Ctx.objectPath = parentPath;
             m_Ctx.Error("", "an object must be a JSON object");
@@ -76,41 +99,54 @@ public:
         }
         GameObject* go = nullptr;
         const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
-        const std::string path = parentPath.empty() ? (name.empty() ? std::string("<unnamed>") : name) : parentPath + "/" + name;
+        const std::string shown = NameForMessage(name);
+        const std::string path = parentPath.empty() ? (name.empty() ? std::string("<unnamed>") : shown) : parentPath + "/" + shown;
+        if (!Admit(path, depth)) return nullptr;
         if (j.contains("template")) {
             m_Ctx.objectPath = path;
             if (!j["template"].is_string()) {
                 m_Ctx.Error("template", "expected a template name");
                 return nullptr;
             }
-            go = BuildTemplateInstance(j["template"].get<std::string>(), parent, parentPath, path);
+            go = BuildTemplateInstance(j["template"].get<std::string>(), parent, parentPath, path, depth);
             if (!go) return nullptr;
-            ApplyObject(*go, j, true, path);
+            ApplyObject(*go, j, true, path, depth);
         } else {
+            ++m_Budget->objects;
             go = m_World.CreateObject(name.empty() ? "GameObject" : name, m_Scene, false);
             if (parent) go->GetTransform().SetParent(parent, false);
-            ApplyObject(*go, j, false, path);
+            ApplyObject(*go, j, false, path, depth);
         }
         if (!parent) m_Roots.push_back(go);
         return go;
     }
 
-    GameObject* BuildTemplateInstance(const std::string& name, Transform* parent, const std::string& parentPath, const std::string& pathForErrors) {
+    GameObject* BuildTemplateInstance(const std::string& name, Transform* parent, const std::string& parentPath, const std::string& pathForErrors,
+                                      int depth = 0) {
+        m_Ctx.objectPath = pathForErrors;
+        std::vector<std::string>& chain = m_Budget->templates;
+        if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+            // Always endless: every instance would build another.
+            std::string loop;
+            for (const std::string& t : chain) loop += NameForMessage(t) + " > ";
+            m_Ctx.Error("template", "template " + Quote(name) + " contains itself (" + loop + NameForMessage(name) + ")");
+            return nullptr;
+        }
         if (m_Depth >= kMaxTemplateDepth) {
-            m_Ctx.objectPath = pathForErrors;
-            m_Ctx.Error("template", "templates nest too deeply (does \"" + name + "\" contain itself?)");
+            m_Ctx.Error("template", "templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep (at " + Quote(name) + ")");
             return nullptr;
         }
         auto doc = m_World.GetTemplates().Get(name);
         if (!doc) {
-            m_Ctx.objectPath = pathForErrors;
-            m_Ctx.Error("template", "no template named \"" + name + "\" (or it is not valid JSON)");
+            m_Ctx.Error("template", "no template named " + Quote(name) + " (or it is not valid JSON)");
             return nullptr;
         }
         // The template is built on its own (its ids and paths are its own), then put in place.
-        DocumentBuilder inner(m_World, m_Ctx.GetReport(), doc->GetSource(), m_Scene, m_Depth + 1);
+        chain.push_back(name);
+        DocumentBuilder inner(m_World, m_Ctx.GetReport(), doc->GetSource(), m_Scene, m_Depth + 1, m_Budget, m_BaseHierarchyDepth + depth);
         GameObject* go = inner.BuildObject(doc->GetJson(), nullptr, parentPath);
         inner.ResolveRefs();
+        chain.pop_back();
         if (inner.HasErrors()) m_TemplateErrors = true;
         if (go && parent) go->GetTransform().SetParent(parent, false);
         return go;
@@ -135,7 +171,7 @@ public:
         m_Pending.clear();
     }
 
-    bool HasErrors() const { return m_Ctx.HasErrors() || m_TemplateErrors; }
+    bool HasErrors() const { return m_Ctx.HasErrors() || m_TemplateErrors || m_Budget->exhausted; }
     const std::vector<GameObject*>& GetRoots() const { return m_Roots; }
     ReadContext& GetContext() { return m_Ctx; }
 
@@ -149,7 +185,23 @@ private:
         Ref<Object> owner;
     };
 
-    void ApplyObject(GameObject& go, const Json& j, bool overriding, const std::string& path) {
+    /// Whether one more object may be built at `depth`; the first refusal of a load is its error.
+    bool Admit(const std::string& path, int depth) {
+        m_Ctx.objectPath = path;
+        if (m_BaseHierarchyDepth + depth >= kMaxHierarchyDepth) {
+            m_Ctx.Error("children", "objects nest more than " + std::to_string(kMaxHierarchyDepth) + " levels deep");
+            return false;
+        }
+        if (m_Budget->objects >= kMaxObjectsPerLoad) {
+            m_Budget->exhausted = true;
+            m_Ctx.Error("", "this load builds more than " + std::to_string(kMaxObjectsPerLoad) +
+                                " objects (templates that instantiate each other many times over?); nothing is built");
+            return false;
+        }
+        return true;
+    }
+
+    void ApplyObject(GameObject& go, const Json& j, bool overriding, const std::string& path, int depth) {
         m_Ctx.objectPath = path;
         m_Ctx.fieldPrefix.clear();
         Transform& t = go.GetTransform();
@@ -164,17 +216,17 @@ private:
                 else m_Ctx.Error("id", "expected a string");
             } else if (key == "tag") {
                 if (!v.is_string()) m_Ctx.Error("tag", "expected a string");
-                else if (!m_World.GetProjectSettings().HasTag(v.get<std::string>())) m_Ctx.Error("tag", "unknown tag \"" + v.get<std::string>() + "\"");
+                else if (!m_World.GetProjectSettings().HasTag(v.get<std::string>())) m_Ctx.Error("tag", "unknown tag " + Quote(v.get_ref<const std::string&>()));
                 else go.SetTag(v.get<std::string>());
             } else if (key == "layer") {
                 if (v.is_string()) {
                     const int layer = m_World.GetProjectSettings().NameToLayer(v.get<std::string>());
-                    if (layer < 0) m_Ctx.Error("layer", "unknown layer \"" + v.get<std::string>() + "\"");
+                    if (layer < 0) m_Ctx.Error("layer", "unknown layer " + Quote(v.get_ref<const std::string&>()));
                     else go.SetLayer(layer);
-                } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
-                    go.SetLayer(v.get<int>());
+                } else if (v.is_number_unsigned() && v.get<std::uint64_t>() < 32) {
+                    go.SetLayer(static_cast<int>(v.get<std::uint64_t>()));
                 } else {
-                    m_Ctx.Error("layer", "expected a layer name or a number 0..31");
+                    m_Ctx.Error("layer", "expected a layer name or a number 0..31, got " + Excerpt(v));
                 }
             } else if (key == "active") {
                 if (v.is_boolean()) go.SetActive(v.get<bool>());
@@ -189,8 +241,10 @@ private:
                 t.SetLocalRotation(r);
             } else if (key == "scale") {
                 vec3 s = t.GetLocalScale();
-                if (v.is_number()) s = vec3(v.get<float>());
-                else ReadValue(*TypeOfField<vec3>(), &s, v, m_Ctx, "scale");
+                float uniform = 0;
+                if (!v.is_number()) ReadValue(*TypeOfField<vec3>(), &s, v, m_Ctx, "scale");
+                else if (NumberToFloat(v, uniform)) s = vec3(uniform);
+                else m_Ctx.Error("scale", "the number " + Excerpt(v) + " is out of range for a float");
                 t.SetLocalScale(s);
             } else if (key == "template") {
                 // handled by BuildObject
@@ -199,11 +253,11 @@ private:
             } else if (key == "children") {
                 if (!v.is_array()) m_Ctx.Error("children", "expected a list");
             } else {
-                m_Ctx.Error(key, "unknown object key (expected name, id, tag, layer, active, position, rotation, scale, template, components, children)");
+                m_Ctx.Error(NameForMessage(key), "unknown object key (expected name, id, tag, layer, active, position, rotation, scale, template, components, children)");
             }
         }
         if (j.contains("components") && j["components"].is_array()) ApplyComponents(go, j["components"], overriding, path);
-        if (j.contains("children") && j["children"].is_array()) ApplyChildren(go, j["children"], overriding, path);
+        if (j.contains("children") && j["children"].is_array()) ApplyChildren(go, j["children"], overriding, path, depth);
     }
 
     void ApplyComponents(GameObject& go, const Json& list, bool overriding, const std::string& path) {
@@ -220,7 +274,7 @@ private:
             const std::string typeName = cj["type"].get<std::string>();
             const ClassInfo* cls = ClassInfo::Find(typeName);
             if (!cls || !cls->IsA(Component::StaticClass())) {
-                m_Ctx.Error(slot, "unknown component type \"" + typeName + "\"");
+                m_Ctx.Error(slot, "unknown component type " + Quote(typeName));
                 continue;
             }
             Component* comp = nullptr;
@@ -230,7 +284,7 @@ private:
                 if (overriding) comp = NthComponentOfClass(go, *cls, seen[cls]++);
                 if (!comp) {
                     if (cls->IsAbstract()) {
-                        m_Ctx.Error(slot, "component type \"" + typeName + "\" is abstract");
+                        m_Ctx.Error(slot, "component type " + Quote(typeName) + " is abstract");
                         continue;
                     }
                     comp = go.AddComponent(*cls);
@@ -260,20 +314,21 @@ private:
         return nullptr;
     }
 
-    void ApplyChildren(GameObject& go, const Json& list, bool overriding, const std::string& path) {
+    void ApplyChildren(GameObject& go, const Json& list, bool overriding, const std::string& path, int depth) {
         std::vector<Transform*> unmatched = go.GetTransform().GetChildren();
         for (const Json& cj : list) {
+            if (m_Budget->exhausted) return;
             if (overriding && cj.is_object() && !cj.contains("template") && cj.contains("name") && cj["name"].is_string()) {
                 const std::string name = cj["name"].get<std::string>();
                 auto match = std::find_if(unmatched.begin(), unmatched.end(), [&](Transform* t) { return t->GetGameObject().GetName() == name; });
                 if (match != unmatched.end()) {
                     GameObject& child = (*match)->GetGameObject();
                     unmatched.erase(match);
-                    ApplyObject(child, cj, true, path + "/" + name);
+                    ApplyObject(child, cj, true, path + "/" + NameForMessage(name), depth + 1);
                     continue;
                 }
             }
-            BuildObject(cj, &go.GetTransform(), path);
+            BuildObject(cj, &go.GetTransform(), path, depth + 1);
         }
     }
 
@@ -298,7 +353,7 @@ private:
         if (auto it = m_Ids.find(key); it != m_Ids.end()) target = it->second.Get();
         if (!target) target = FindByPath(key);
         if (!target) {
-            error = "no object or component with id or path \"" + key + "\" in this document";
+            error = "no object or component with id or path " + Quote(key) + " in this document";
             return nullptr;
         }
         GameObject* go = target->As<GameObject>();
@@ -307,7 +362,7 @@ private:
             const ClassInfo* cls = ClassInfo::Find(typeName);
             Component* c = cls ? go->GetComponent(*cls) : nullptr;
             if (!c) {
-                error = "\"" + key + "\" has no component of type \"" + typeName + "\"";
+                error = Quote(key) + " has no component of type " + Quote(typeName);
                 return nullptr;
             }
             target = c;
@@ -316,14 +371,17 @@ private:
         if (GameObject::StaticClass().IsA(want)) return go;
         if (want.IsA(Component::StaticClass()))
             if (Component* c = go->GetComponent(want)) return c;
-        error = "\"" + refText + "\" is not (and has no) " + std::string(want.name);
+        error = Quote(refText) + " is not (and has no) " + std::string(want.name);
         return nullptr;
     }
 
     ReadContext m_Ctx;
     World& m_World;
     Scene* m_Scene;
-    int m_Depth;
+    int m_Depth;  // of templates
+    LoadBudget m_OwnBudget;
+    LoadBudget* m_Budget;
+    int m_BaseHierarchyDepth;  // of this document's root in the built tree
     std::unordered_map<std::string, Ref<Object>> m_Ids;
     std::vector<Pending> m_Pending;
     std::vector<GameObject*> m_Roots;
@@ -340,14 +398,14 @@ void DestroyDetached(World& world, const std::vector<GameObject*>& roots) {
 
 bool BuildSceneObjects(const ContentDocument& doc, Scene& scene, ContentReport& report, std::vector<GameObject*>& roots) {
     World& world = scene.GetWorld();
-    DocumentBuilder builder(world, report, doc.GetSource(), &scene, 0);
+    DocumentBuilder builder(world, report, doc.GetSource(), &scene);
     const Json& root = doc.GetJson();
     ReadContext& ctx = builder.GetContext();
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
         ctx.Error("objects", "a scene is an object with a list \"objects\"");
     } else {
         for (auto it = root.begin(); it != root.end(); ++it)
-            if (!IsOneOf(it.key(), {"objects", "name"})) ctx.Error(it.key(), "unknown scene key (expected objects, name)");
+            if (!IsOneOf(it.key(), {"objects", "name"})) ctx.Error(NameForMessage(it.key()), "unknown scene key (expected objects, name)");
         for (const Json& o : root["objects"]) builder.BuildObject(o, nullptr, "");
         builder.ResolveRefs();
     }
@@ -363,7 +421,7 @@ static GameObject* InstantiateImpl(const std::string& name, Transform* parent, c
     World& world = parent ? parent->GetWorld() : World::Current();
     Scene* scene = parent ? parent->GetGameObject().GetScene() : world.GetScenes().GetActive();
     ContentReport report;
-    DocumentBuilder builder(world, report, name + ".template.json", scene, 0);
+    DocumentBuilder builder(world, report, name + ".template.json", scene);
     GameObject* go = builder.BuildTemplateInstance(name, nullptr, "", name);
     if (!go || builder.HasErrors() || !report.IsClean()) {
         report.LogAll();
@@ -458,7 +516,7 @@ GameObject* Clone(const GameObject& original, Transform* parent) {
     Scene* scene = parent ? parent->GetGameObject().GetScene() : original.GetScene();
     ContentReport report;
     const std::string source = "clone of " + original.GetPath();
-    DocumentBuilder builder(world, report, source, scene, 0);
+    DocumentBuilder builder(world, report, source, scene);
     GameObject* go = builder.BuildObject(WriteObject(original), nullptr, "");
     builder.ResolveRefs();
     if (!go || builder.HasErrors()) {

@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/core/Color.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/PersistentEvent.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Register.h"
 
 namespace engine {
 
@@ -20,38 +23,59 @@ std::string ContentError::ToString() const {
     return line;
 }
 
+std::string ContentReport::DroppedLine() const {
+    return m_Errors.back().file + ": and " + std::to_string(m_Dropped) + " more error" + (m_Dropped == 1 ? "" : "s") + " not shown";
+}
+
 std::string ContentReport::Summary() const {
     std::string out;
     for (auto& e : m_Errors) {
         if (!out.empty()) out += '\n';
         out += e.ToString();
     }
+    if (m_Dropped > 0) out += '\n' + DroppedLine();
     return out;
 }
 
 void ContentReport::LogAll() {
     for (; m_Logged < m_Errors.size(); ++m_Logged) Log::Error(m_Errors[m_Logged].ToString());
+    if (m_Dropped > 0 && !m_DroppedLogged) {
+        Log::Error(DroppedLine());
+        m_DroppedLogged = true;
+    }
 }
+
+namespace {
+/// An object or field path as errors show it: deep ones (hundreds of levels) keep their start
+/// and their end.
+std::string Abbreviated(std::string path) {
+    constexpr std::size_t kMax = 160, kHead = 50;
+    if (path.size() <= kMax) return path;
+    return path.substr(0, kHead) + " ... " + path.substr(path.size() - (kMax - kHead - 5));
+}
+}  // namespace
 
 void ReadContext::Error(const std::string& field, const std::string& message) {
     ++m_Errors;
     std::string full = fieldPrefix + field;
     if (!full.empty() && full.back() == '.') full.pop_back();
-    m_Report.Add({m_File, objectPath, full, message});
+    m_Report.Add({m_File, Abbreviated(objectPath), Abbreviated(std::move(full)), message});
 }
 
-bool ParseJson(const std::string& text, Json& out, ReadContext& ctx) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::exception& e) {
-        // Parse errors, and numbers beyond the range of a double (1e400, an out-of-range error).
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> keep the useful part
-        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        ctx.Error("", "not valid JSON: " + what);
-        return false;
-    }
+bool ParseJson(std::string_view text, Json& out, ReadContext& ctx) {
+    std::string problem;
+    if (ParseJsonText(text, out, problem)) return true;
+    ctx.Error("", problem);
+    return false;
+}
+
+bool NumberToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    // A double beyond float range has no float value (converting it is undefined).
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 namespace {
@@ -83,7 +107,7 @@ void ReadInt(void* value, const Json& j, ReadContext& ctx, const std::string& pa
         }
         const double d = j.get<double>();
         if (std::floor(d) != d) {
-            ctx.Error(path, "expected a whole number, got " + j.dump());
+            ctx.Error(path, "expected a whole number, got " + Excerpt(j));
             return;
         }
         // 2^digits is the first value past the type's largest; the largest itself (2^63 - 1) has
@@ -91,7 +115,7 @@ void ReadInt(void* value, const Json& j, ReadContext& ctx, const std::string& pa
         const double upper = std::ldexp(1.0, std::numeric_limits<Int>::digits);
         const double lower = std::is_signed_v<Int> ? -upper : 0.0;
         if (d < lower || d >= upper) {
-            ctx.Error(path, j.dump() + " is outside " + RangeName<Int>());
+            ctx.Error(path, Excerpt(j) + " is outside " + RangeName<Int>());
             return;
         }
         *static_cast<Int*>(value) = static_cast<Int>(d);
@@ -100,7 +124,7 @@ void ReadInt(void* value, const Json& j, ReadContext& ctx, const std::string& pa
     if (j.is_number_unsigned()) {
         const auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
-            ctx.Error(path, j.dump() + " is outside " + RangeName<Int>());
+            ctx.Error(path, Excerpt(j) + " is outside " + RangeName<Int>());
             return;
         }
         *static_cast<Int*>(value) = static_cast<Int>(u);
@@ -111,7 +135,7 @@ void ReadInt(void* value, const Json& j, ReadContext& ctx, const std::string& pa
     if constexpr (std::is_unsigned_v<Int>) inRange = s >= 0 && static_cast<std::uint64_t>(s) <= std::numeric_limits<Int>::max();
     else inRange = s >= static_cast<std::int64_t>(std::numeric_limits<Int>::lowest()) && s <= static_cast<std::int64_t>(std::numeric_limits<Int>::max());
     if (!inRange) {
-        ctx.Error(path, j.dump() + " is outside " + RangeName<Int>());
+        ctx.Error(path, Excerpt(j) + " is outside " + RangeName<Int>());
         return;
     }
     *static_cast<Int*>(value) = static_cast<Int>(s);
@@ -122,20 +146,25 @@ bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx, cons
         ctx.Error(path, "expected an array of " + std::to_string(n) + " numbers, got " + Describe(j));
         return false;
     }
+    float read[4];
     for (std::size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) {
             ctx.Error(path, "expected an array of " + std::to_string(n) + " numbers");
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!NumberToFloat(j[i], read[i])) {
+            ctx.Error(path, "the number " + Excerpt(j[i]) + " is out of range for a float");
+            return false;
+        }
     }
+    std::copy(read, read + n, out);  // all or nothing
     return true;
 }
 
 void ReadColor(Color& c, const Json& j, ReadContext& ctx, const std::string& path) {
     if (j.is_string()) {
         if (auto parsed = Color::FromHex(j.get<std::string>())) c = *parsed;
-        else ctx.Error(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + j.get<std::string>() + "\"");
+        else ctx.Error(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + Quote(j.get_ref<const std::string&>()));
         return;
     }
     float v[4] = {0, 0, 0, 1};
@@ -148,6 +177,13 @@ void ReadColor(Color& c, const Json& j, ReadContext& ctx, const std::string& pat
 
 void ReadLayerMask(LayerMask& m, const Json& j, ReadContext& ctx, const std::string& path) {
     if (j.is_number_integer()) {
+        // Masks are 32 bits; a negative number is the two's complement of one (-1 is every layer).
+        const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= 0xFFFFFFFFu
+                                                 : j.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::lowest() && j.get<std::int64_t>() <= 0xFFFFFFFF;
+        if (!fits) {
+            ctx.Error(path, "a layer mask number has 32 bits, got " + Excerpt(j));
+            return;
+        }
         m.value = static_cast<std::uint32_t>(j.get<std::int64_t>());
         return;
     }
@@ -173,8 +209,8 @@ void ReadLayerMask(LayerMask& m, const Json& j, ReadContext& ctx, const std::str
             return;
         }
         const int layer = ctx.resolve.layer(e.get<std::string>());
-        if (layer < 0) {
-            ctx.Error(path, "unknown layer \"" + e.get<std::string>() + "\"");
+        if (layer < 0 || layer > 31) {
+            ctx.Error(path, "unknown layer " + Quote(e.get_ref<const std::string&>()));
             continue;
         }
         out.value |= 1u << layer;
@@ -190,7 +226,7 @@ void ReadRef(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx,
     if (j.is_object() && j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
         const std::string name = j["asset"].get<std::string>();
         if (!ctx.resolve.asset) {
-            ctx.Error(path, "references to data assets are not allowed here (\"" + name + "\")");
+            ctx.Error(path, "references to data assets are not allowed here (" + Quote(name) + ")");
             return;
         }
         const ClassInfo& want = *type.refClass();
@@ -211,7 +247,7 @@ void ReadRef(const TypeInfo& type, void* value, const Json& j, ReadContext& ctx,
         ctx.deferRef(type, value, j, path);
         return;
     }
-    ctx.Error(path, "expected null, {\"ref\": \"<id or path>\"} or {\"asset\": \"<name>\"}, got " + j.dump());
+    ctx.Error(path, "expected null, {\"ref\": \"<id or path>\"} or {\"asset\": \"<name>\"}, got " + Excerpt(j));
 }
 
 void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::string& path) {
@@ -220,6 +256,8 @@ void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::stri
     if (j.is_boolean()) {
         a.kind = MethodArg::Kind::Bool;
         a.b = j.get<bool>();
+    } else if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        ctx.Error(path, Excerpt(j) + " is outside " + RangeName<std::int64_t>());
     } else if (j.is_number_integer()) {
         a.kind = MethodArg::Kind::Int;
         a.i = j.get<std::int64_t>();
@@ -229,18 +267,29 @@ void ReadArgument(MethodArg& a, const Json& j, ReadContext& ctx, const std::stri
     } else if (j.is_string()) {
         a.kind = MethodArg::Kind::String;
         a.s = j.get<std::string>();
+    } else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+        a.kind = MethodArg::Kind::Vec2;
+        a.v = glm::vec2(j[0].get<float>(), j[1].get<float>());
+    } else if (j.is_object() && (j.contains("ref") || j.contains("asset"))) {
+        // An object argument: the reference resolves with the document's others, into the holder.
+        auto holder = std::make_shared<MethodArgObject>();
+        ReadRef(*TypeOf<Ref<Object>>::Get(), &holder->ref, j, ctx, path);
+        a.kind = MethodArg::Kind::Object;
+        a.object = std::move(holder);
     } else {
-        ctx.Error(path, "an argument is null, a boolean, a number or a string");
+        ctx.Error(path, "an argument is null, a boolean, a number, a string, a 2-vector [x, y] or a reference {\"ref\": ...}");
     }
 }
 
-Json WriteArgument(const MethodArg& a) {
+Json WriteArgument(const MethodArg& a, WriteContext& ctx) {
     switch (a.kind) {
         case MethodArg::Kind::None: return nullptr;
         case MethodArg::Kind::Bool: return a.b;
         case MethodArg::Kind::Int: return a.i;
         case MethodArg::Kind::Float: return a.f;
         case MethodArg::Kind::String: return a.s;
+        case MethodArg::Kind::Vec2: return Json::array({FloatToJson(a.v.x), FloatToJson(a.v.y)});
+        case MethodArg::Kind::Object: return a.object ? WriteValue(*TypeOf<Ref<Object>>::Get(), &a.object->ref, ctx) : Json(nullptr);
     }
     return nullptr;
 }
@@ -258,7 +307,7 @@ void ReadOwned(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
     const ClassInfo* cls = ClassInfo::Find(typeName);
     const ClassInfo& base = *type.ownedBase();
     if (!cls || !cls->IsA(base) || cls->IsAbstract()) {
-        ctx.Error(path, "unknown type \"" + typeName + "\" (expected a kind of " + std::string(base.name) + ")");
+        ctx.Error(path, "unknown type " + Quote(typeName) + " (expected a kind of " + std::string(base.name) + ")");
         return;
     }
     void* self = cls->construct();
@@ -287,8 +336,8 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
         case TypeKind::Int64: ReadInt<std::int64_t>(value, j, ctx, path); return;
         case TypeKind::UInt64: ReadInt<std::uint64_t>(value, j, ctx, path); return;
         case TypeKind::Float:
-            if (j.is_number()) *static_cast<float*>(value) = j.get<float>();
-            else ctx.Error(path, "expected a number, got " + Describe(j));
+            if (!j.is_number()) ctx.Error(path, "expected a number, got " + Describe(j));
+            else if (!NumberToFloat(j, *static_cast<float*>(value))) ctx.Error(path, "the number " + Excerpt(j) + " is out of range for a float");
             return;
         case TypeKind::Double:
             if (j.is_number()) *static_cast<double*>(value) = j.get<double>();
@@ -305,7 +354,7 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
             else {
                 std::string names;
                 for (auto& n : type.enumInfo->names) names += (names.empty() ? "" : ", ") + n;
-                ctx.Error(path, "expected one of " + std::string(type.enumInfo->name) + " {" + names + "}, got " + j.dump());
+                ctx.Error(path, "expected one of " + std::string(type.enumInfo->name) + " {" + names + "}, got " + Excerpt(j));
             }
             return;
         }
@@ -328,6 +377,10 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
         case TypeKind::List: {
             if (!j.is_array()) {
                 ctx.Error(path, "expected a list, got " + Describe(j));
+                return;
+            }
+            if (j.size() > ctx.maxListLength) {
+                ctx.Error(path, "a list of " + std::to_string(j.size()) + " items is longer than the " + std::to_string(ctx.maxListLength) + " allowed here");
                 return;
             }
             const TypeInfo& element = *type.element();
@@ -372,7 +425,7 @@ void ReadFields(const ClassInfo& cls, void* self, const Json& json, ReadContext&
         void* owner = nullptr;
         const FieldInfo* field = cls.FindField(key, self, &owner);
         if (!field) {
-            if (ctx.strictFields) ctx.Error(key, "unknown field of " + std::string(cls.name));
+            if (ctx.strictFields) ctx.Error(NameForMessage(key), "unknown field of " + std::string(cls.name));
             continue;
         }
         ReadValue(*field->type, field->Get(owner), it.value(), ctx, key);
@@ -441,7 +494,7 @@ Json WriteValue(const TypeInfo& type, const void* value, WriteContext& ctx) {
                 }
             return names;
         }
-        case TypeKind::Argument: return WriteArgument(*static_cast<const MethodArg*>(value));
+        case TypeKind::Argument: return WriteArgument(*static_cast<const MethodArg*>(value), ctx);
         case TypeKind::Ref: {
             const Object* target = type.refGet(value);
             if (!target) return nullptr;

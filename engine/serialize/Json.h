@@ -17,6 +17,7 @@
 
 #include "engine/core/ClassInfo.h"
 #include "engine/serialize/ContentReport.h"
+#include "engine/serialize/JsonText.h"
 
 namespace engine {
 
@@ -42,6 +43,10 @@ public:
 
     /// Unknown keys are errors (content files) or ignored (save files).
     bool strictFields = true;
+    /// Longest list a field may take: a longer one is an error (remote texts bound what they can
+    /// make the game hold).
+    std::size_t maxListLength = kNoListLimit;
+    static constexpr std::size_t kNoListLimit = static_cast<std::size_t>(-1);
     ReadResolvers resolve;
     /// {"ref": ...} values: called with the field's type and location; null means refs are not
     /// allowed here (data assets, save files).
@@ -71,7 +76,10 @@ public:
     bool assetsThroughNameRef = false;
 };
 
-bool ParseJson(const std::string& text, Json& out, ReadContext& ctx);
+/// ParseJsonText, its problem reported as an error of the text.
+bool ParseJson(std::string_view text, Json& out, ReadContext& ctx);
+/// A JSON number as a float; false when it is not a number or lies beyond float range.
+bool NumberToFloat(const Json& j, float& out);
 
 void ReadValue(const TypeInfo& type, void* value, const Json& json, ReadContext& ctx, const std::string& fieldPath);
 /// Reads the keys of `json` into the fields of `cls` at `self`; keys in `skip` are left alone.
@@ -92,14 +100,15 @@ std::string ToJsonText(const T& record) {
 }
 
 /// Reads `text` into `record`; keys match by name, missing keys keep their values. Returns false
-/// (and fills `report`) when the text is not JSON, not an object or has a field of the wrong type.
-/// Nothing outside the text is resolved (no world is needed): an asset reference or a layer name
-/// in it is an error unless `resolvers` are given.
+/// (and fills `report`) when the text is not JSON, not an object, has a field of the wrong type
+/// or a list longer than `maxListLength`. Nothing outside the text is resolved (no world is
+/// needed): an asset reference or a layer name in it is an error unless `resolvers` are given.
 template <class T>
 bool FromJsonText(const std::string& text, T& record, ContentReport& report, const std::string& source, bool strictFields = false,
-                  ReadResolvers resolvers = {}) {
+                  ReadResolvers resolvers = {}, std::size_t maxListLength = ReadContext::kNoListLimit) {
     ReadContext ctx(report, source, std::move(resolvers));
     ctx.strictFields = strictFields;
+    ctx.maxListLength = maxListLength;
     Json json;
     if (!ParseJson(text, json, ctx)) return false;
     if (!json.is_object()) {

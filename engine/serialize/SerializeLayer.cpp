@@ -2,6 +2,7 @@
 // project settings, each world's data assets and templates, scene documents.
 #include "engine/core/ContentLayer.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -30,8 +31,14 @@ class SerializeLayer final : public ContentLayer {
 public:
     void ReadProjectSettings(ProjectSettings& settings) override {
         const std::string path = Files::AssetsPath() + "/data/ProjectSettings.asset.json";
-        auto text = Files::ReadAllText(path);
-        if (!text) return;  // a project without settings keeps the defaults
+        std::string why;
+        auto text = Files::ReadAllText(path, &why);
+        if (!text) {
+            // A project without settings keeps the defaults; settings that are there but cannot
+            // be read (a folder, a device, too large) are an error.
+            if (Files::Exists(path)) Log::Error(path + ": cannot be read (" + why + "); using the default tags and layers");
+            return;
+        }
         ContentReport report;
         ReadContext ctx(report, path);  // names only: the settings resolve nothing else
         Json json;

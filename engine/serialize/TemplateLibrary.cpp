@@ -18,20 +18,15 @@ TemplateLibrary::TemplateLibrary() { RefreshRegistry(); }
 TemplateLibrary::~TemplateLibrary() = default;
 
 void TemplateLibrary::RefreshRegistry() {
-    const fs::path root = fs::path(Files::AssetsPath()) / "templates";
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        const std::string file = it->path().filename().string();
-        if (file.size() <= kTemplateSuffix.size() || !file.ends_with(kTemplateSuffix)) continue;
+    for (const std::string& path : Files::FindFiles(Files::AssetsPath() + "/templates", kTemplateSuffix)) {
+        const std::string file = fs::path(path).filename().string();
         const std::string name = file.substr(0, file.size() - kTemplateSuffix.size());
         auto [entry, inserted] = m_Entries.try_emplace(name);
-        if (!inserted && entry->second.path != it->path().string() && !entry->second.path.empty()) {
-            Log::Error("two templates are named \"" + name + "\": " + entry->second.path + " and " + it->path().string());
+        if (!inserted && entry->second.path != path && !entry->second.path.empty()) {
+            Log::Error("two templates are named \"" + name + "\": " + entry->second.path + " and " + path);
             continue;
         }
-        entry->second.path = it->path().string();
+        entry->second.path = path;
     }
 }
 
@@ -80,13 +75,13 @@ const TypeInfo* TypeOf<TemplateRef>::Get() {
                 return;
             }
             if (!j.is_object() || j.size() != 1 || !j.contains("template") || !j["template"].is_string()) {
-                ctx.Error("", "expected null or {\"template\": \"<Name>\"}, got " + j.dump());
+                ctx.Error("", "expected null or {\"template\": \"<Name>\"}, got " + Excerpt(j));
                 return;
             }
             const std::string name = j["template"].get<std::string>();
             // Without a resolver (a copy, a text read on its own) the name is taken as it is.
             if (ctx.resolve.templateExists && !ctx.resolve.templateExists(name)) {
-                ctx.Error("", "no template named \"" + name + "\"");
+                ctx.Error("", "no template named " + Quote(name));
                 return;
             }
             ref = TemplateRef(name);

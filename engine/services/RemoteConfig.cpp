@@ -1,9 +1,8 @@
 #include "engine/services/RemoteConfig.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/serialize/JsonText.h"
 
 namespace engine {
 
@@ -13,9 +12,10 @@ std::string MemoryRemoteConfig::GetString(const std::string& key, const std::str
 }
 
 std::unique_ptr<FileRemoteConfig> FileRemoteConfig::Load(const std::string& path) {
-    auto text = Files::ReadAllText(path);
+    std::string why;
+    auto text = Files::ReadAllText(path, &why, kMaxFileBytes);
     if (!text) {
-        Log::Warning("remote config " + path + " cannot be read; using the built-in values");
+        Log::Warning("remote config " + path + " cannot be read (" + why + "); using the built-in values");
         return std::make_unique<FileRemoteConfig>();
     }
     return Parse(*text, path);
@@ -23,13 +23,10 @@ std::unique_ptr<FileRemoteConfig> FileRemoteConfig::Load(const std::string& path
 
 std::unique_ptr<FileRemoteConfig> FileRemoteConfig::Parse(const std::string& text, const std::string& source) {
     auto config = std::make_unique<FileRemoteConfig>();
-    nlohmann::ordered_json json;
-    try {
-        json = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::ordered_json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        Log::Warning("remote config " + source + " is not valid JSON (" + what + "); using the built-in values");
+    Json json;
+    std::string problem;
+    if (!ParseJsonText(text, json, problem)) {
+        Log::Warning("remote config " + source + " cannot be read (" + problem + "); using the built-in values");
         return config;
     }
     if (!json.is_object()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,10 +29,14 @@ protected:
 
 /// Values read from a JSON file (`--remote-config FILE`): an object from key to either a string,
 /// taken as it is, or any other JSON value (object, array, number, boolean), taken as its
-/// compact JSON text. A file that is missing or not a JSON object gives one warning and no
-/// values, so every caller falls back to its defaults.
+/// compact JSON text. A file that is missing, not a regular file, larger than kMaxFileBytes,
+/// not JSON or not a JSON object gives one warning and no values, so every caller falls back to
+/// its defaults.
 class FileRemoteConfig : public MemoryRemoteConfig {
 public:
+    /// The game's remote texts together are some 50 KiB.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
     static std::unique_ptr<FileRemoteConfig> Load(const std::string& path);
     /// From text (the same rules); `source` names it in the warning.
     static std::unique_ptr<FileRemoteConfig> Parse(const std::string& text, const std::string& source);

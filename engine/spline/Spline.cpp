@@ -85,7 +85,9 @@ void Spline::BuildSegment(const vec3& p0, const vec3& p1, const vec3& p2, const 
         rough += glm::length(p - prev);
         prev = p;
     }
-    const int steps = m_Type == SplineType::Linear ? 1 : std::clamp(static_cast<int>(std::ceil(rough / 0.5f)), 8, 256);
+    // Clamped before the conversion: a segment between points far apart measures inf (or NaN).
+    const float wanted = std::ceil(rough / 0.5f);
+    const int steps = m_Type == SplineType::Linear ? 1 : wanted >= 8.f && wanted <= 256.f ? static_cast<int>(wanted) : wanted < 8.f ? 8 : 256;
 
     s.startDistance = m_Length;
     s.firstStep = static_cast<int>(m_Steps.size());
@@ -235,12 +237,19 @@ SplineSample Spline::Project(const vec3& point) const {
     return MakeSample(bestSegment, u, NormalizeDistance(DistanceAt(bestSegment, u)));
 }
 
+int Spline::MeshSampleCount(double length, double spacing) {
+    const double wanted = std::ceil(length / spacing);
+    // Compared before converting: an infinite or NaN length has no int value.
+    if (wanted >= 1 && wanted <= kMaxMeshSamples) return static_cast<int>(wanted);
+    return wanted > kMaxMeshSamples ? kMaxMeshSamples : 1;
+}
+
 void Spline::SampleForMesh(float spacing, std::vector<vec3>& centres, std::vector<vec3>& ups) const {
     centres.clear();
     ups.clear();
     if (m_Segments.empty()) return;
     if (!(spacing > 0)) spacing = 1;
-    const int count = std::max(1, static_cast<int>(std::ceil(m_Length / spacing)));
+    const int count = MeshSampleCount(m_Length, spacing);
     centres.reserve(static_cast<std::size_t>(count) + 1);
     ups.reserve(static_cast<std::size_t>(count) + 1);
     for (int i = 0; i <= count; ++i) {

@@ -67,8 +67,15 @@ public:
 
     /// Points every `spacing` units from start to end (the end always included; a closed
     /// spline repeats its first point last, so a strip built on it closes), with the up vector
-    /// of each: the input of ribbon and tube meshes. Clears both lists first.
+    /// of each: the input of ribbon and tube meshes. Clears both lists first. A path too long
+    /// for its spacing takes kMaxMeshSamples samples, evenly spread.
     void SampleForMesh(float spacing, std::vector<vec3>& centres, std::vector<vec3>& ups) const;
+
+    /// Most samples a mesh takes along a spline (a 10 km track every half unit).
+    static constexpr int kMaxMeshSamples = 20000;
+    /// Samples for `length` every `spacing` units: 1..kMaxMeshSamples, also for an infinite or
+    /// NaN length.
+    static int MeshSampleCount(double length, double spacing);
 
 private:
     /// One piece between two control points, as a cubic p(u) = c0 + c1 u + c2 u^2 + c3 u^3, u in [0, 1].

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -36,10 +37,21 @@ void SplineMesh::Sample(std::vector<vec3>& centres, std::vector<vec3>& ups) cons
     const SplinePath* path = FindPath();
     if (!path || !path->IsValid()) return;
     const Spline& s = path->GetSpline();
+    if (!std::isfinite(s.GetLength())) {
+        // Points far beyond the game's scale overflow the length (and every sample count).
+        Log::Warning("SplineMesh on " + DebugPath() + ": the path is too long to measure; no mesh");
+        return;
+    }
     const float from = s.PercentToDistance(std::clamp(std::min(m_From, m_To), 0.f, 1.f));
     const float to = s.PercentToDistance(std::clamp(std::max(m_From, m_To), 0.f, 1.f));
-    const float spacing = m_Spacing > 0.01f ? m_Spacing : 0.01f;
-    const int count = std::max(1, static_cast<int>(std::ceil((to - from) / spacing)));
+    const float spacing = m_Spacing > 0.01f ? m_Spacing : 0.01f;  // also when m_Spacing is NaN
+    const int count = Spline::MeshSampleCount(static_cast<double>(to) - from, spacing);
+    if ((static_cast<double>(to) - from) / spacing > Spline::kMaxMeshSamples) {
+        char span[64];
+        std::snprintf(span, sizeof span, "%g units every %g units", static_cast<double>(to - from), static_cast<double>(spacing));
+        Log::Warning("SplineMesh on " + DebugPath() + ": " + span + " take more than " + std::to_string(Spline::kMaxMeshSamples) + " samples; taking " +
+                     std::to_string(Spline::kMaxMeshSamples));
+    }
     centres.reserve(static_cast<std::size_t>(count) + 1);
     ups.reserve(static_cast<std::size_t>(count) + 1);
     for (int i = 0; i <= count; ++i) {
@@ -62,7 +74,11 @@ bool SplineMesh::Rebuild() {
     const Transform& t = GetTransform();
     for (vec3& p : centres) p = t.InverseTransformPoint(p);
     for (vec3& u : ups) u = t.InverseTransformDirection(u);
-    MeshData data = m_Shape == SplineMeshShape::Tube ? BuildTube(centres, m_Radius, std::max(3, m_Sides)) : BuildRibbon(centres, ups, m_Width);
+    const int sides = std::clamp(m_Sides, 3, kMaxSides);
+    if (m_Shape == SplineMeshShape::Tube && sides != m_Sides)
+        Log::Warning("SplineMesh on " + DebugPath() + ": m_Sides " + std::to_string(m_Sides) + " is outside 3.." + std::to_string(kMaxSides) +
+                     "; using " + std::to_string(sides));
+    MeshData data = m_Shape == SplineMeshShape::Tube ? BuildTube(centres, m_Radius, sides) : BuildRibbon(centres, ups, m_Width);
     if (m_Mesh) m_Mesh->SetData(std::move(data));
     else m_Mesh = Mesh::Create(std::move(data));
     MeshRenderer* renderer = GetComponent<MeshRenderer>();

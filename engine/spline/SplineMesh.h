@@ -18,13 +18,16 @@ enum class SplineMeshShape : std::uint8_t { Ribbon, Tube };
 /// conveyor beside it) or a tube (side bars), sampled every `m_Spacing` units of the path
 /// between `m_From` and `m_To` (0..1 of its length) and shifted by `m_Offset` (to the path's
 /// right, and up). The mesh is made in the object's local space when the component wakes, and
-/// again on Rebuild() after the path or the fields change.
+/// again on Rebuild() after the path or the fields change. A path too long for its spacing is
+/// sampled Spline::kMaxMeshSamples times (with a warning), and a tube has 3..kMaxSides sides.
 ///
 ///   { "type": "SplineMesh", "m_Path": {"ref": "track"}, "m_Shape": "Tube",
 ///     "m_Offset": [2.6, 0.3], "m_Radius": 0.15 }
 class SplineMesh final : public Behaviour {
     RS_CLASS(SplineMesh, Behaviour)
 public:
+    static constexpr int kMaxSides = 64;
+
     Ref<SplinePath> m_Path;  // empty: the path on this object
     SplineMeshShape m_Shape = SplineMeshShape::Ribbon;
     float m_Width = 5;       // ribbon

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -22,7 +23,12 @@ void Canvas::Awake() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { CanvasSystem::Get().Register(*this); }
+void Canvas::OnEnable() {
+    CanvasSystem::Get().Register(*this);
+    // A canvas takes pointers: the event system must run even when it holds no selectable (a
+    // joystick area alone), since systems are otherwise made on first use.
+    EventSystem::Get();
+}
 
 void Canvas::OnDisable() {
     if (auto* system = World::Current().FindSystem<CanvasSystem>()) system->Unregister(*this);

@@ -14,6 +14,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ImGuiLayer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Shadow.h"
 #include "engine/ui/internal/ImGuiFonts.h"
 #include "engine/ui/internal/UIDraw.h"
 
@@ -61,26 +63,68 @@ void CanvasSystem::UpdateLayout() {
 }
 
 namespace {
-void Visit(Transform& t, float alpha, bool blocks, std::vector<CanvasSystem::Item>& out) {
+void Visit(Transform& t, float alpha, bool blocks, UIClip clip, std::vector<CanvasSystem::Item>& out) {
     GameObject& go = t.GetGameObject();
     if (!go.IsActiveInHierarchy()) return;
+    UIClip childClip = clip;
     for (const auto& c : go.GetComponents()) {
         if (!c->IsAlive()) continue;
         if (auto* group = c->As<CanvasGroup>(); group && group->IsEnabled()) {
             alpha = (group->m_IgnoreParentGroups ? 1.f : alpha) * group->GetAlpha();
             blocks = (group->m_IgnoreParentGroups || blocks) && group->m_BlocksRaycasts;
         }
+        vec2 lo, hi;
+        if (auto* mask = c->As<RectMask2D>(); mask && mask->IsEnabled() && mask->GetScreenBounds(lo, hi)) childClip = childClip.Intersect(lo, hi);
     }
     for (const auto& c : go.GetComponents())
-        if (auto* g = c->As<Graphic>(); g && g->IsAlive() && g->IsEnabled()) out.push_back({g, alpha, blocks});
-    for (Transform* child : t.GetChildren()) Visit(*child, alpha, blocks, out);
+        if (auto* g = c->As<Graphic>(); g && g->IsAlive() && g->IsEnabled()) out.push_back({g, alpha, blocks, clip});
+    for (Transform* child : t.GetChildren()) Visit(*child, alpha, blocks, childClip, out);
 }
+
+bool OverlapsClip(const Graphic& g, const UIClip& clip) {
+    if (clip.max.x <= clip.min.x || clip.max.y <= clip.min.y) return false;
+    const RectTransform* rt = g.GetRectTransform();
+    if (!rt) return true;
+    vec3 corners[4];
+    rt->GetWorldCorners(corners);
+    vec2 lo(corners[0]), hi(corners[0]);
+    for (const vec3& c : corners) {
+        lo = glm::min(lo, vec2(c));
+        hi = glm::max(hi, vec2(c));
+    }
+    return hi.x > clip.min.x && lo.x < clip.max.x && hi.y > clip.min.y && lo.y < clip.max.y;
+}
+
+// The graphic's shadow and outline copies first (later effects lower down), then the graphic.
+void DrawWithEffects(Graphic& g, UIDrawContext& ctx) {
+    const auto& components = g.GetGameObject().GetComponents();
+    bool any = false;
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        auto* e = (*it)->As<Shadow>();
+        if (!e || !e->IsAlive() || !e->IsEnabled()) continue;
+        if (!any) any = true;
+        const Affine2D m(g.GetTransform().LocalToWorld());
+        ctx.effectColor = &e->m_EffectColor;
+        ctx.effectUsesAlpha = e->m_UseGraphicAlpha;
+        for (int i = 0; i < e->GetCopyCount(); ++i) {
+            const vec2 d = e->GetCopyOffset(i);
+            ctx.offset = vec2(m.a * d.x + m.b * d.y, m.c * d.x + m.d * d.y);
+            g.Draw(ctx);
+        }
+    }
+    if (any) {
+        ctx.effectColor = nullptr;
+        ctx.offset = vec2(0);
+    }
+    g.Draw(ctx);
+}
+
 }  // namespace
 
 const std::vector<CanvasSystem::Item>& CanvasSystem::Collect() {
     UpdateLayout();
     m_Items.clear();
-    for (Canvas* root : m_Roots) Visit(root->GetTransform(), 1.f, true, m_Items);
+    for (Canvas* root : m_Roots) Visit(root->GetTransform(), 1.f, true, UIClip{}, m_Items);
     return m_Items;
 }
 
@@ -96,11 +140,15 @@ bool CanvasSystem::BuildDrawData() {
     ImFontAtlas& atlas = ui_internal::SharedFontAtlas();
     ctx.whiteUv = atlas.TexUvWhitePixel;
     ctx.fontTexture = atlas.TexID;
+    const float height = ctx.screenHeight;
     for (const Item& item : m_Items) {
         if (item.alpha <= 0) continue;
+        if (item.clip.active && !OverlapsClip(*item.graphic, item.clip)) continue;  // a page scrolled out of its mask
         ctx.alpha = item.alpha;
         Graphic* g = item.graphic;
-        InvokeHook(*g, "Draw", [&] { g->Draw(ctx); });
+        if (item.clip.active) list->PushClipRect(ImVec2(item.clip.min.x, height - item.clip.max.y), ImVec2(item.clip.max.x, height - item.clip.min.y), true);
+        InvokeHook(*g, "Draw", [&] { DrawWithEffects(*g, ctx); });
+        if (item.clip.active) list->PopClipRect();
     }
     m_LastVertices = list->VtxBuffer.Size;
     m_LastIndices = list->IdxBuffer.Size;

@@ -5,6 +5,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace engine {
 
@@ -35,6 +36,7 @@ public:
         Graphic* graphic;     // valid until objects are destroyed or the hierarchy changes
         float alpha;          // product of the canvas groups above
         bool blocksRaycasts;  // no canvas group above lets pointers through
+        UIClip clip;          // the rect masks above (screen pixels)
     };
     /// Lays out, then lists every active, enabled graphic of the root canvases in draw order
     /// (canvases by sorting order, then hierarchy order: later is on top).

@@ -79,7 +79,7 @@ Graphic* EventSystem::RaycastFresh(vec2 screenPoint) {
     const auto& items = m_FrameItems ? *m_FrameItems : CanvasSystem::Get().Collect();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Graphic* g = it->graphic;
-        if (!it->blocksRaycasts || !g->IsAlive() || !g->IsRaycastTarget() || !g->IsActiveAndEnabled()) continue;
+        if (!it->blocksRaycasts || !it->clip.Contains(screenPoint) || !g->IsAlive() || !g->IsRaycastTarget() || !g->IsActiveAndEnabled()) continue;
         if (g->HitTest(screenPoint)) return g;
     }
     return nullptr;
@@ -92,7 +92,9 @@ void EventSystem::RaycastAll(vec2 screenPoint, std::vector<Graphic*>& out) {
     const auto& items = CanvasSystem::Get().Collect();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Graphic* g = it->graphic;
-        if (it->blocksRaycasts && g->IsAlive() && g->IsRaycastTarget() && g->IsActiveAndEnabled() && g->HitTest(screenPoint)) out.push_back(g);
+        if (it->blocksRaycasts && it->clip.Contains(screenPoint) && g->IsAlive() && g->IsRaycastTarget() && g->IsActiveAndEnabled() &&
+            g->HitTest(screenPoint))
+            out.push_back(g);
     }
 }
 

@@ -78,7 +78,12 @@ void ImGuiLayer::StartBackends() {
         Log::Error("UI: Dear ImGui's SDL2 back end did not start; the UI is not drawn");
         return;
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+#ifdef __EMSCRIPTEN__
+    const char* glslVersion = "#version 300 es";  // WebGL 2
+#else
+    const char* glslVersion = "#version 330 core";
+#endif
+    if (!ImGui_ImplOpenGL3_Init(glslVersion)) {
         ImGui_ImplSDL2_Shutdown();
         m_BackendsFailed = true;
         Log::Error("UI: Dear ImGui's OpenGL3 back end did not start; the UI is not drawn");

@@ -30,22 +30,6 @@ namespace {
 int Axis(SliderDirection d) { return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1; }
 bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
 
-// An authored call gets the value when it gives no argument of its own (a float method).
-bool CallWithValue(Object& target, const PersistentCall& call, float value) {
-    MethodArg arg = call.m_Argument;
-    const bool dynamic = arg.kind == MethodArg::Kind::None;
-    if (dynamic) {
-        arg.kind = MethodArg::Kind::Float;
-        arg.f = value;
-    }
-    auto tryOn = [&](Reflected& r) { return InvokeMethod(r, call.m_Method, arg) || (dynamic && InvokeMethod(r, call.m_Method, call.m_Argument)); };
-    if (auto* go = target.As<GameObject>()) {
-        for (auto& c : go->GetComponents())
-            if (c->IsAlive() && tryOn(*c)) return true;
-        return false;
-    }
-    return tryOn(target);
-}
 }  // namespace
 
 void Slider::Awake() {
@@ -146,24 +130,11 @@ void Slider::OnDrag(PointerEventData& e) {
 void Slider::Notify() {
     const float value = GetValue();
     m_ValueChanged.Invoke(value);
-    for (const PersistentCall& call : m_OnValueChanged.m_Calls) {
-        Object* target = call.m_Target.Get();
-        if (!target) {
-            Log::Warning("slider " + DebugPath() + ": a value-changed call to " + call.m_Method + " has no target");
-            continue;
-        }
-        try {
-            if (!CallWithValue(*target, call, value))
-                Log::Error("slider " + DebugPath() + ": " + std::string(target->GetClass().name) + " \"" + target->GetName() + "\" has no method " +
-                           call.m_Method + " taking a float or nothing");
-        } catch (const std::exception& ex) {
-            Log::Exception(ex.what(), "in a value-changed call to " + call.m_Method + " on " + target->GetName());
-        }
-    }
-    // Code listeners added to the event itself (it has no value to pass them).
-    PersistentEvent listenersOnly = m_OnValueChanged;
-    listenersOnly.m_Calls.clear();
-    if (!listenersOnly.IsEmpty()) listenersOnly.Invoke();
+    // Authored calls that give no argument of their own receive the value.
+    MethodArg arg;
+    arg.kind = MethodArg::Kind::Float;
+    arg.f = value;
+    m_OnValueChanged.InvokeWith(arg);
 }
 
 }  // namespace engine

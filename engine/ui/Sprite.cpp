@@ -1,30 +1,20 @@
 #include "engine/ui/Sprite.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2 (see engine/render/internal/GL.h)
+#else
 #include <epoxy/gl.h>
+#endif
 #include <stb_image.h>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/serialize/JsonText.h"
 #include "engine/ui/ImGuiLayer.h"
 
 namespace engine {
-
-namespace {
-// Sprite names come from content: keep them inside assets/sprites.
-bool IsSafeName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view part(name.data() + start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-}  // namespace
 
 SpriteLibrary& SpriteLibrary::Current() { return World::Current().Statics<SpriteLibrary>(); }
 
@@ -41,14 +31,18 @@ const SpriteInfo* SpriteLibrary::Find(const std::string& name) {
     if (auto it = m_Sprites.find(name); it != m_Sprites.end()) return &it->second;
     SpriteInfo& info = m_Sprites[name];
     info.name = name;
-    if (!IsSafeName(name)) {
-        Log::Error("sprite \"" + name + "\": a sprite name is a file name under assets/sprites, without \"..\"");
+    // Sprite names come from content: keep them inside assets/sprites.
+    if (!Files::IsSafeRelativePath(name)) {
+        Log::Error("sprite " + Quote(name) + ": a sprite name is a file name under assets/sprites, without \"..\"");
         return &info;
     }
     info.path = Files::AssetsPath() + "/sprites/" + name + ".png";
     int components = 0;
-    info.found = stbi_info(info.path.c_str(), &info.width, &info.height, &components) != 0;
-    if (!info.found) Log::Error("sprite \"" + name + "\": cannot read " + info.path + " as an image; drawing a plain box instead");
+    std::string why;
+    info.found = Files::IsReadableFile(info.path, &why) && stbi_info(info.path.c_str(), &info.width, &info.height, &components) != 0;
+    if (!info.found)
+        Log::Error("sprite " + Quote(name) + ": cannot read " + NameForMessage(info.path, 1024) + " as an image" + (why.empty() ? "" : " (" + why + ")") +
+                   "; drawing a plain box instead");
     return &info;
 }
 
@@ -62,7 +56,7 @@ std::uint32_t SpriteLibrary::GetTexture(const std::string& name) {
     stbi_uc* pixels = stbi_load(info.path.c_str(), &w, &h, &n, 4);
     if (!pixels) {
         info.uploadFailed = true;
-        Log::Error("sprite \"" + name + "\": " + info.path + " could not be decoded (" + stbi_failure_reason() + ")");
+        Log::Error("sprite " + Quote(name) + ": " + info.path + " could not be decoded (" + stbi_failure_reason() + ")");
         return 0;
     }
     GLint previous = 0;

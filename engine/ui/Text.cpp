@@ -16,6 +16,7 @@ namespace engine {
 RS_REGISTER(Text, "Text") {
     b.Field<&Text::m_Text>("m_Text");
     b.Field<&Text::m_FontSize>("m_FontSize");
+    b.Field<&Text::m_FontStyle>("m_FontStyle");
     b.Field<&Text::m_Alignment>("m_Alignment");
     b.Field<&Text::m_HorizontalOverflow>("m_HorizontalOverflow");
     b.Field<&Text::m_VerticalOverflow>("m_VerticalOverflow");
@@ -53,7 +54,7 @@ float Text::GetResolvedFontSize() {
 vec2 Text::GetPreferredSize() {
     Refresh();
     TextLayout unwrapped;
-    unwrapped.Build(m_Parsed, m_FontSize, 0, m_LineSpacing);
+    unwrapped.Build(m_Parsed, m_FontSize, 0, m_LineSpacing, m_FontStyle);
     return {unwrapped.GetWidth(), unwrapped.GetHeight()};
 }
 
@@ -61,7 +62,7 @@ void Text::Refresh() {
     const RectTransform* rt = GetRectTransform();
     const vec2 size = rt ? rt->GetSize() : vec2(0);
     const float wrapWidth = m_HorizontalOverflow == HorizontalWrapMode::Wrap ? std::max(size.x, 1e-3f) : 0.f;
-    const int flags = (m_RichText ? 1 : 0) | (m_BestFit ? 2 : 0);
+    const int flags = (m_RichText ? 1 : 0) | (m_BestFit ? 2 : 0) | (m_FontStyle == FontStyle::Bold ? 4 : 0);
     if (m_Text != m_BuiltText || flags != m_BuiltFlags) {
         ParseRichText(m_Text, Color::White(), m_RichText, m_Parsed);
         m_BuiltText = m_Text;
@@ -78,7 +79,7 @@ void Text::Refresh() {
     m_BuiltMin = m_MinSize;
 
     m_ResolvedSize = m_FontSize;
-    m_Layout.Build(m_Parsed, m_FontSize, wrapWidth, m_LineSpacing);
+    m_Layout.Build(m_Parsed, m_FontSize, wrapWidth, m_LineSpacing, m_FontStyle);
     if (!m_BestFit) return;
     auto fits = [&](const TextLayout& l) { return l.GetHeight() <= size.y + 1e-3f && (wrapWidth > 0 || l.GetWidth() <= size.x + 1e-3f); };
     if (fits(m_Layout)) return;
@@ -87,7 +88,7 @@ void Text::Refresh() {
     int best = lo;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        m_Layout.Build(m_Parsed, static_cast<float>(mid), wrapWidth, m_LineSpacing);
+        m_Layout.Build(m_Parsed, static_cast<float>(mid), wrapWidth, m_LineSpacing, m_FontStyle);
         if (fits(m_Layout)) {
             best = mid;
             lo = mid + 1;
@@ -96,7 +97,7 @@ void Text::Refresh() {
         }
     }
     m_ResolvedSize = static_cast<float>(best);
-    m_Layout.Build(m_Parsed, m_ResolvedSize, wrapWidth, m_LineSpacing);
+    m_Layout.Build(m_Parsed, m_ResolvedSize, wrapWidth, m_LineSpacing, m_FontStyle);
 }
 
 void Text::Draw(UIDrawContext& ctx) {
@@ -115,7 +116,7 @@ void Text::Draw(UIDrawContext& ctx) {
     const Affine2D m(GetTransform().LocalToWorld());
     const float pixelsPerUnit = m.Scale();
     const float fontLine = UIFont::LineHeight(layout.GetFontSize());  // without the line spacing
-    ImFont* font = ui_internal::FontForPixels(fontLine * pixelsPerUnit);
+    ImFont* font = ui_internal::FontForPixels(fontLine * pixelsPerUnit, m_FontStyle);
     const float k = fontLine / font->FontSize;  // local units per baked pixel
 
     const int column = static_cast<int>(m_Alignment) % 3;

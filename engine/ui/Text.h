@@ -13,7 +13,8 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
-/// A label. `m_FontSize` is in canvas units (the em size); the text is aligned in the rect,
+/// A label. `m_FontSize` is in canvas units (the em size), `m_FontStyle` picks the regular or
+/// the bold face; the text is aligned in the rect,
 /// wrapped to its width (Wrap) or not (Overflow), and with `m_RichText` coloured by
 /// "<color=#RRGGBBAA>" markup. With `m_BestFit` the size shrinks (down to `m_MinSize`) until
 /// the text fits the rect. Text is no raycast target unless asked.
@@ -24,6 +25,7 @@ public:
 
     std::string m_Text;
     float m_FontSize = 40;
+    FontStyle m_FontStyle = FontStyle::Normal;
     TextAnchor m_Alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode m_HorizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode m_VerticalOverflow = VerticalWrapMode::Overflow;
@@ -37,6 +39,8 @@ public:
     float GetFontSize() const { return m_FontSize; }
     void SetFontSize(float size);
     void SetAlignment(TextAnchor alignment) { m_Alignment = alignment; }
+    FontStyle GetFontStyle() const { return m_FontStyle; }
+    void SetFontStyle(FontStyle style) { m_FontStyle = style; }
 
     /// The layout for the current rect (rebuilt only when the text, size or width changed).
     const TextLayout& GetLayout();
@@ -64,6 +68,7 @@ private:
 
 }  // namespace engine
 
+RS_ENUM(engine::FontStyle, Normal, Bold)
 RS_ENUM(engine::TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight)
 RS_ENUM(engine::HorizontalWrapMode, Wrap, Overflow)
 RS_ENUM(engine::VerticalWrapMode, Truncate, Overflow)

@@ -21,7 +21,7 @@ float TextLayout::GetWidth() const {
     return w;
 }
 
-void TextLayout::Build(const RichText& text, float fontSize, float wrapWidth, float lineSpacing) {
+void TextLayout::Build(const RichText& text, float fontSize, float wrapWidth, float lineSpacing, FontStyle style) {
     m_Glyphs.clear();
     m_Lines.clear();
     m_FontSize = fontSize;
@@ -53,7 +53,7 @@ void TextLayout::Build(const RichText& text, float fontSize, float wrapWidth, fl
                 continue;
             }
             if (c == U'\r') continue;
-            const float advance = UIFont::Advance(c, fontSize);
+            const float advance = UIFont::Advance(c, fontSize, style);
             const auto index = static_cast<std::uint32_t>(m_Glyphs.size());
             if (wrap && c != U' ' && x + advance > wrapWidth && index > line.first) {
                 if (breakAt > line.first) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/UIFont.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ public:
     };
 
     /// `wrapWidth` <= 0: no wrapping.
-    void Build(const RichText& text, float fontSize, float wrapWidth, float lineSpacing);
+    void Build(const RichText& text, float fontSize, float wrapWidth, float lineSpacing, FontStyle style = FontStyle::Normal);
 
     const std::vector<Glyph>& GetGlyphs() const { return m_Glyphs; }
     const std::vector<Line>& GetLines() const { return m_Lines; }

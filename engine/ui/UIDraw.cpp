@@ -17,8 +17,10 @@ ImVec2 Normalized(ImVec2 v) {
 
 float Affine2D::Scale() const { return std::sqrt(std::abs(a * d - b * c)); }
 
-ImU32 UIDrawContext::Pack(const Color& c) const {
+ImU32 UIDrawContext::Pack(const Color& color) const {
     auto channel = [](float v) { return static_cast<ImU32>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    Color c = color;
+    if (effectColor) c = Color(effectColor->r, effectColor->g, effectColor->b, effectColor->a * (effectUsesAlpha ? color.a : 1.f));
     return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha));
 }
 

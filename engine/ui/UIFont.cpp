@@ -22,23 +22,30 @@ constexpr float kPanelSize = 26.f;
 // Basic Latin and Latin-1, dashes, quotes, bullet and ellipsis, the euro sign, arrows and stars.
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606, 0};
 
+constexpr int kStyles = 2;  // FontStyle::Normal, FontStyle::Bold
+
+// Bold labels are short (titles, numbers, buttons): Basic Latin and Latin-1 are enough.
+constexpr ImWchar kBoldGlyphRanges[] = {0x0020, 0x00FF, 0x2026, 0x2026, 0x2605, 0x2606, 0};
+
 struct FontState {
     ~FontState() {
         if (atlas) atlas->Locked = false;  // a context that ended mid-frame may have left it locked
     }
     std::unique_ptr<ImFontAtlas> atlas;
-    ImFont* faces[std::size(kBakedSizes)] = {};
+    ImFont* faces[kStyles][std::size(kBakedSizes)] = {};
     std::string path;
     float lineHeightPerEm = 1.f;
     bool fromFile = false;
 };
 
-std::optional<std::string> FindFontFile() {
-    const std::string candidates[] = {Files::AssetsPath() + "/fonts/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+std::optional<std::string> FindFontFile(const char* fileName) {
+    const std::string candidates[] = {Files::AssetsPath() + "/fonts/" + fileName, std::string("/usr/share/fonts/truetype/dejavu/") + fileName};
     for (const std::string& p : candidates)
-        if (Files::Exists(p)) return p;
+        if (Files::IsReadableFile(p)) return p;  // ImGui opens it itself: a FIFO there would block
     return std::nullopt;
 }
+
+int StyleIndex(FontStyle style) { return style == FontStyle::Bold ? 1 : 0; }
 
 // The ratio ImGui's sizes (line heights) and em sizes differ by, read from the font's tables.
 float ReadLineHeightPerEm(const std::string& path) {
@@ -59,25 +66,37 @@ FontState& State() {
     state.atlas = std::make_unique<ImFontAtlas>();
     ImFontAtlas& atlas = *state.atlas;
     atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
-    if (const auto path = FindFontFile()) {
-        state.path = *path;
+    auto addFaces = [&](const std::string& path, ImFont** faces, const ImWchar* ranges) {
         for (std::size_t i = 0; i < std::size(kBakedSizes); ++i) {
             ImFontConfig config;
             // Oversampling sharpens small sizes; large glyphs have pixels enough already.
             config.OversampleH = kBakedSizes[i] < 40 ? 3 : 1;
             config.OversampleV = 1;
             config.PixelSnapH = false;
-            state.faces[i] = atlas.AddFontFromFileTTF(path->c_str(), kBakedSizes[i], &config, kGlyphRanges);
+            faces[i] = atlas.AddFontFromFileTTF(path.c_str(), kBakedSizes[i], &config, ranges);
         }
-        state.fromFile = state.faces[0] != nullptr;
+    };
+    if (const auto path = FindFontFile("DejaVuSans.ttf")) {
+        state.path = *path;
+        addFaces(*path, state.faces[0], kGlyphRanges);
+        state.fromFile = state.faces[0][0] != nullptr;
         state.lineHeightPerEm = ReadLineHeightPerEm(*path);
     }
-    if (!state.fromFile) {
+    if (state.fromFile) {
+        // The bold face shares the regular face's line metrics; without its file it stands in.
+        const auto bold = FindFontFile("DejaVuSans-Bold.ttf");
+        if (bold) addFaces(*bold, state.faces[1], kBoldGlyphRanges);
+        if (!bold || !state.faces[1][0]) {
+            Log::Warning("UI font: DejaVuSans-Bold.ttf not found; bold labels use the regular face");
+            std::copy(std::begin(state.faces[0]), std::end(state.faces[0]), std::begin(state.faces[1]));
+        }
+    } else {
         Log::Error("UI font: DejaVuSans.ttf found neither in " + Files::AssetsPath() +
                    "/fonts nor in /usr/share/fonts/truetype/dejavu; using ImGui's built-in font");
         atlas.Clear();
         ImFont* fallback = atlas.AddFontDefault();
-        for (ImFont*& f : state.faces) f = fallback;
+        for (auto& style : state.faces)
+            for (ImFont*& f : style) f = fallback;
         state.lineHeightPerEm = 1.f;
     }
     if (!atlas.Build()) Log::Error("UI font: the font atlas could not be built");
@@ -90,20 +109,20 @@ namespace ui_internal {
 
 ImFontAtlas& SharedFontAtlas() { return *State().atlas; }
 
-ImFont* MetricsFont() { return State().faces[std::size(kBakedSizes) - 1]; }
+ImFont* MetricsFont(FontStyle style) { return State().faces[StyleIndex(style)][std::size(kBakedSizes) - 1]; }
 
-ImFont* FontForPixels(float pixelLineHeight) {
-    FontState& s = State();
+ImFont* FontForPixels(float pixelLineHeight, FontStyle style) {
+    ImFont* const* faces = State().faces[StyleIndex(style)];
     for (std::size_t i = 0; i < std::size(kBakedSizes); ++i)
-        if (kBakedSizes[i] >= pixelLineHeight * 0.92f) return s.faces[i];
-    return s.faces[std::size(kBakedSizes) - 1];
+        if (kBakedSizes[i] >= pixelLineHeight * 0.92f) return faces[i];
+    return faces[std::size(kBakedSizes) - 1];
 }
 
 ImFont* PanelFont() {
     FontState& s = State();
     for (std::size_t i = 0; i < std::size(kBakedSizes); ++i)
-        if (kBakedSizes[i] == kPanelSize) return s.faces[i];
-    return s.faces[0];
+        if (kBakedSizes[i] == kPanelSize) return s.faces[0][i];
+    return s.faces[0][0];
 }
 
 float LineHeightPerEm() { return State().lineHeightPerEm; }
@@ -121,15 +140,15 @@ float UIFont::Ascent(float fontSize) {
     return f->Ascent / f->FontSize * LineHeight(fontSize);
 }
 
-float UIFont::Advance(char32_t codepoint, float fontSize) {
-    ImFont* f = ui_internal::MetricsFont();
+float UIFont::Advance(char32_t codepoint, float fontSize, FontStyle style) {
+    ImFont* f = ui_internal::MetricsFont(style);
     const ImWchar c = codepoint <= 0xFFFF ? static_cast<ImWchar>(codepoint) : static_cast<ImWchar>(0xFFFD);
     return f->GetCharAdvance(c) / f->FontSize * LineHeight(fontSize);
 }
 
-float UIFont::MeasureWidth(std::string_view utf8, float fontSize) {
+float UIFont::MeasureWidth(std::string_view utf8, float fontSize, FontStyle style) {
     float w = 0;
-    for (std::size_t i = 0; i < utf8.size();) w += Advance(DecodeUtf8(utf8, i), fontSize);
+    for (std::size_t i = 0; i < utf8.size();) w += Advance(DecodeUtf8(utf8, i), fontSize, style);
     return w;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"
@@ -56,7 +57,17 @@ void UIParticleEmitter::Awake() {
     Graphic::Awake();
     // Its own generator: a cosmetic burst must not shift the game's random sequence.
     m_Random.Seed(0x9E3779B97F4A7C15ULL ^ GetInstanceId());
-    m_Particles.reserve(static_cast<std::size_t>(std::clamp(m_MaxParticles, 1, 4096)));
+    // Content numbers, bounded once with a warning (Play bounds them again, silently, for code
+    // that changes them later).
+    const int maxParticles = std::clamp(m_MaxParticles, 1, kMaxParticles);
+    const int burst = std::clamp(m_BurstCount, 0, maxParticles);
+    if (maxParticles != m_MaxParticles || burst != m_BurstCount)
+        Log::Warning("UIParticleEmitter on " + DebugPath() + ": m_BurstCount " + std::to_string(m_BurstCount) + " and m_MaxParticles " +
+                     std::to_string(m_MaxParticles) + " are outside 0..m_MaxParticles and 1.." + std::to_string(kMaxParticles) + "; using " +
+                     std::to_string(burst) + " and " + std::to_string(maxParticles));
+    m_MaxParticles = maxParticles;
+    m_BurstCount = burst;
+    m_Particles.reserve(static_cast<std::size_t>(maxParticles));
 }
 
 void UIParticleEmitter::OnEnable() {
@@ -104,9 +115,13 @@ vec2 UIParticleEmitter::GetStartPosition() const {
 
 void UIParticleEmitter::Play() {
     const vec2 start = GetStartPosition();
-    const std::size_t capacity = static_cast<std::size_t>(std::clamp(m_MaxParticles, 1, 4096));
-    for (int i = 0; i < m_BurstCount; ++i) {
-        if (m_Particles.size() >= capacity) m_Particles.erase(m_Particles.begin());  // the oldest make room
+    const int capacity = std::clamp(m_MaxParticles, 1, kMaxParticles);
+    const int burst = std::clamp(m_BurstCount, 0, capacity);
+    // The oldest make room, all at once.
+    const std::size_t total = m_Particles.size() + static_cast<std::size_t>(burst);
+    if (total > static_cast<std::size_t>(capacity))
+        m_Particles.erase(m_Particles.begin(), m_Particles.begin() + static_cast<std::ptrdiff_t>(total - static_cast<std::size_t>(capacity)));
+    for (int i = 0; i < burst; ++i) {
         Particle p;
         const float angle = m_Random.Range(0.f, 2 * kPi);
         const float speed = m_Random.Range(std::min(m_SpeedRange.x, m_SpeedRange.y), std::max(m_SpeedRange.x, m_SpeedRange.y));

@@ -18,13 +18,15 @@ class Transform;
 class UIParticleEmitter : public Graphic {
     RS_CLASS(UIParticleEmitter, Graphic)
 public:
+    static constexpr int kMaxParticles = 4096;
+
     UIParticleEmitter();
 
     Ref<Transform> m_StartTransform;
     Ref<Transform> m_Target;
     std::string m_Sprite = "Coin";
-    int m_BurstCount = 12;
-    int m_MaxParticles = 96;
+    int m_BurstCount = 12;    // 0..m_MaxParticles
+    int m_MaxParticles = 96;  // 1..kMaxParticles; a burst beyond the room left pushes the oldest out
     float m_Lifetime = 1.1f;
     vec2 m_SpeedRange{450, 1100};  // canvas units per second
     vec2 m_SizeRange{56, 84};

@@ -67,10 +67,14 @@ bool IsBeyondRangeMarker(const engine::Json& j) {
     return j.is_string() && j.get_ref<const std::string&>().compare(0, kBeyondRange.size(), kBeyondRange) == 0;
 }
 
-std::string MarkedNumber(const engine::Json& j) { return j.get_ref<const std::string&>().substr(kBeyondRange.size()); }
+/// The number a marker stands for, cut short for messages (it may have hundreds of digits).
+std::string MarkedNumber(const engine::Json& j) {
+    const std::string number = j.get_ref<const std::string&>().substr(kBeyondRange.size());
+    return number.size() > 24 ? number.substr(0, 24) + "..." : number;
+}
 
 /// Reads one value; on failure the value is left as it was and `reason` says why.
-bool TryRead(const engine::TypeInfo& type, void* value, const engine::Json& j, std::string& reason) {
+bool TryRead(const engine::TypeInfo& type, void* value, const engine::Json& j, std::string& reason, std::size_t maxListLength) {
     if (IsBeyondRangeMarker(j)) {
         reason = MarkedNumber(j) + " is beyond the range of any number";
         return false;
@@ -80,6 +84,7 @@ bool TryRead(const engine::TypeInfo& type, void* value, const engine::Json& j, s
     engine::ContentReport report;
     engine::ReadContext ctx(report, "record");
     ctx.strictFields = false;
+    ctx.maxListLength = maxListLength;
     engine::ReadValue(type, value, j, ctx, "");
     if (!ctx.HasErrors()) return true;
     reason = report.GetErrors().front().message;
@@ -93,7 +98,7 @@ bool TryRead(const engine::TypeInfo& type, void* value, const engine::Json& j, s
 
 class Walker {
 public:
-    explicit Walker(RecordReadResult& result) : m_Result(result) {}
+    Walker(RecordReadResult& result, std::size_t maxListLength) : m_Result(result), m_MaxListLength(maxListLength) {}
 
     void Record(const engine::ClassInfo& cls, void* self, const engine::Json& j, const engine::Json* fallback, const std::string& prefix) {
         cls.ForEachField(self, [&](const engine::FieldInfo& f, void* value) {
@@ -115,15 +120,20 @@ private:
             return;
         }
         if (type.kind == engine::TypeKind::List && j.is_array() && type.element()->kind == engine::TypeKind::Record) {
+            if (j.size() > m_MaxListLength) {
+                m_Result.problems.push_back({path, "a list of " + std::to_string(j.size()) + " items is longer than the " +
+                                                       std::to_string(m_MaxListLength) + " allowed here", false});
+                return;
+            }
             type.listResize(value, j.size());
             for (std::size_t i = 0; i < j.size(); ++i)
                 Field(*type.element(), type.listAt(value, i), j[i], MatchEntry(fallback, j[i], i), path + "[" + std::to_string(i) + "]");
             return;
         }
         std::string reason;
-        if (TryRead(type, value, j, reason)) return;
+        if (TryRead(type, value, j, reason, m_MaxListLength)) return;
         std::string ignored;
-        const bool fromFallback = fallback && TryRead(type, value, *fallback, ignored);
+        const bool fromFallback = fallback && TryRead(type, value, *fallback, ignored, m_MaxListLength);
         m_Result.problems.push_back({path, reason, fromFallback});
     }
 
@@ -142,21 +152,16 @@ private:
     }
 
     RecordReadResult& m_Result;
+    std::size_t m_MaxListLength;
 };
 
 }  // namespace
 
-RecordReadResult ReadRecordFields(const engine::ClassInfo& cls, void* self, const std::string& text, const engine::Json* fallback) {
+RecordReadResult ReadRecordFields(const engine::ClassInfo& cls, void* self, const std::string& text, const engine::Json* fallback,
+                                  std::size_t maxListLength) {
     RecordReadResult result;
     engine::Json json;
-    try {
-        json = engine::Json::parse(MarkNumbersBeyondRange(text));
-    } catch (const engine::Json::exception& e) {
-        std::string what = e.what();
-        if (const auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        result.reason = "not valid JSON: " + what;
-        return result;
-    }
+    if (!engine::ParseJsonText(MarkNumbersBeyondRange(text), json, result.reason)) return result;
     if (!json.is_object()) {
         result.reason = "it is not a JSON object";
         return result;
@@ -164,7 +169,7 @@ RecordReadResult ReadRecordFields(const engine::ClassInfo& cls, void* self, cons
     result.parsed = true;
     for (auto it = json.begin(); it != json.end(); ++it)
         if (cls.FindField(it.key(), self, nullptr)) ++result.knownKeys;
-    Walker(result).Record(cls, self, json, fallback, "");
+    Walker(result, maxListLength).Record(cls, self, json, fallback, "");
     return result;
 }
 

@@ -2,6 +2,7 @@
 // Reading a record from a JSON text one field at a time, so that a field that cannot be read
 // costs that field only, never the rest of the record. The save file reads this way (with the
 // backup standing in for a lost field), and so do the remote upgrade tables.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,15 @@ struct RecordReadResult {
 /// double such as 1e400) leaves its field as it is, or gives it the value at the same path in
 /// `fallback` (the JSON of another record of this class) when that reads; entries of a list of
 /// records are matched by their "m_Id" when they have one, else by position. Each such field is
-/// listed once in the result.
-RecordReadResult ReadRecordFields(const engine::ClassInfo& cls, void* self, const std::string& text, const engine::Json* fallback);
+/// listed once in the result; so is a list longer than `maxListLength` (which is not read).
+/// The text is parsed by engine::ParseJsonText (its nesting bounded).
+RecordReadResult ReadRecordFields(const engine::ClassInfo& cls, void* self, const std::string& text, const engine::Json* fallback,
+                                  std::size_t maxListLength = static_cast<std::size_t>(-1));
 
 template <class T>
-RecordReadResult ReadRecord(const std::string& text, T& record, const engine::Json* fallback = nullptr) {
-    return ReadRecordFields(T::StaticClass(), &record, text, fallback);
+RecordReadResult ReadRecord(const std::string& text, T& record, const engine::Json* fallback = nullptr,
+                            std::size_t maxListLength = static_cast<std::size_t>(-1)) {
+    return ReadRecordFields(T::StaticClass(), &record, text, fallback, maxListLength);
 }
 
 /// The JSON of a record read from a text, for use as a fallback: the fields that could not be

@@ -6,12 +6,12 @@ namespace Vorlek::Feedbacks {
 
 bool PlayerSwitches::IsSoundOn() {
     const Data::Local::PlayerData* player = Data::Local::PlayerData::Instance();
-    return !player || player->m_Data.m_Settings.m_IsSoundOn;
+    return !player || player->IsSoundOn();
 }
 
 bool PlayerSwitches::IsHapticOn() {
     const Data::Local::PlayerData* player = Data::Local::PlayerData::Instance();
-    return !player || player->m_Data.m_Settings.m_IsHapticOn;
+    return !player || player->IsHapticOn();
 }
 
 }  // namespace Vorlek::Feedbacks

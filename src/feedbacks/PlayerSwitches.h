@@ -3,7 +3,8 @@
 namespace Vorlek::Feedbacks {
 
 /// The player's sound and vibration switches, as the settings bar stores them in the saved
-/// record. Both read as on while there is no player record (tools, engine checks).
+/// record, held off for the rest of a run after low memory (PlayerData::IsSoundOn / IsHapticOn).
+/// Both read as on while there is no player record (tools, engine checks).
 class PlayerSwitches {
 public:
     static bool IsSoundOn();

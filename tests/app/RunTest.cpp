@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunTest, WatchesPrintOnlyOnChangeAndWaitForWhatIsNotThereYet) {
     const std::string data = FreshFolder("watch");
-    const std::vector<std::string> targets = {"GameManager:GameManager.m_State", "Main Camera:Transform.position", "Nobody/Here"};
+    const std::vector<std::string> targets = {"GameManager:GameManager.m_State", "Sun:Transform.position", "Nobody/Here"};
     std::vector<std::string> args = {ProgramPath(), "--headless", "--frames", "60", "--data-dir", data};
     for (const std::string& t : targets) args.insert(args.end(), {"--watch", t});
     const Outcome run = Program(args).Run();
@@ -125,8 +125,8 @@ TEST_F(RunTest, WatchesPrintOnlyOnChangeAndWaitForWhatIsNotThereYet) {
             EXPECT_GT(values[i].first, values[i - 1].first) << target;
             EXPECT_NE(values[i].second, values[i - 1].second) << target << " printed without a change";
         }
-    ASSERT_EQ(seen["Main Camera:Transform.position"].size(), 1u) << "the level's camera appears with the level and stays put";
-    EXPECT_GT(seen["Main Camera:Transform.position"][0].first, 1) << "it was not there on the first frame";
+    ASSERT_EQ(seen["Sun:Transform.position"].size(), 1u) << "the level's light appears with the level and stays put";
+    EXPECT_GT(seen["Sun:Transform.position"][0].first, 1) << "it was not there on the first frame";
     EXPECT_EQ(seen.count("Nobody/Here"), 0u);
 
     std::size_t warnings = 0;

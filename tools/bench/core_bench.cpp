@@ -93,4 +93,61 @@ static void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
 
+// Scenes of many root objects. Adding and removing a root used to search every root before it,
+// so these grew as N^2 (a million roots: 50 s to load, two minutes to unload).
+static std::string RootsScene(std::int64_t n) {
+    std::string objects;
+    objects.reserve(static_cast<std::size_t>(n) * 16);
+    for (std::int64_t i = 0; i < n; ++i) objects += i ? R"(,{"name":"R"})" : R"({"name":"R"})";
+    return "{\"objects\": [" + objects + "]}";
+}
+
+// A scene document of N roots (one load builds at most 100000 objects).
+static void BM_LoadSceneRoots(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    World world;
+    world.GetScenes().RegisterSceneText("Roots", RootsScene(state.range(0)));
+    for (auto _ : state) {
+        Scene* s = world.GetScenes().LoadNow("Roots", LoadSceneMode::Additive);
+        benchmark::DoNotOptimize(s);
+        state.PauseTiming();
+        world.GetScenes().UnloadAllNow();
+        world.RunFrame(0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadSceneRoots)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Roots made in code one by one (what spawning does), then the scene unloaded.
+static void BM_CreateRoots(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    World world;
+    for (auto _ : state) {
+        for (std::int64_t i = 0; i < state.range(0); ++i) benchmark::DoNotOptimize(GameObject::Create("R"));
+        state.PauseTiming();
+        world.GetScenes().UnloadAllNow();
+        world.RunFrame(0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CreateRoots)->Arg(20000)->Arg(80000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_UnloadSceneRoots(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::int64_t i = 0; i < state.range(0); ++i) GameObject::Create("R");
+        state.ResumeTiming();
+        world.GetScenes().UnloadAllNow();
+        state.PauseTiming();
+        world.RunFrame(0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UnloadSceneRoots)->Arg(20000)->Arg(80000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK_MAIN();

@@ -31,21 +31,9 @@
 #include "engine/render/Window.h"
 #include "engine/serialize/AssetDatabase.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-}
+#include "CountingAllocator.h"
 
-// Counting replacements of the global allocation functions (malloc underneath, as the default).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using bench::g_Allocations;
 
 namespace {
 

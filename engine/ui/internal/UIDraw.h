@@ -24,8 +24,13 @@ struct UIDrawContext {
     ImVec2 whiteUv{0, 0};
     ImTextureID fontTexture = nullptr;
     float alpha = 1;  // canvas-group alpha of the graphic being drawn
+    // While a shadow or outline copy is drawn: its offset in pixels and its colour, which
+    // replaces the graphic's (keeping the graphic's alpha when `effectUsesAlpha`).
+    vec2 offset{0};
+    const Color* effectColor = nullptr;
+    bool effectUsesAlpha = true;
 
-    ImVec2 ToImGui(vec2 world) const { return ImVec2(world.x, screenHeight - world.y); }
+    ImVec2 ToImGui(vec2 world) const { return ImVec2(world.x + offset.x, screenHeight - world.y - offset.y); }
     ImU32 Pack(const Color& c) const;
 
     /// A polygon that is star-shaped around `center`: a fan of triangles from the centre, with a

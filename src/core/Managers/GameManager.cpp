@@ -8,6 +8,7 @@
 #include "core/Managers/EventManager.h"
 #include "core/Managers/GameEvents.h"
 #include "core/Managers/PerformanceManager.h"
+#include "core/Utilities/Saturating.h"
 #include "data/Local/PlayerData.h"
 #include "data/LocalVariables.h"
 #include "data/Remote/RemoteVariables.h"
@@ -241,13 +242,22 @@ engine::Routine GameManager::LevelLoopRoutine() {
     }
 }
 
-// --- every frame and quit -----------------------------------------------------------------------
+// --- the end of a level's play ------------------------------------------------------------------
+
+void GameManager::CompleteLevel() {
+    if (m_State != State::Playing && m_State != State::Finishing) return;
+    m_State = State::Completed;
+    if (PlayerData* player = PlayerData::Instance())
+        player->m_Data.m_CompletedLevelCount = Core::Utilities::SaturatingAdd(player->m_Data.m_CompletedLevelCount, std::int32_t{1});
+}
 
 std::int64_t GameManager::TakeLevelReward() {
     if (m_LevelReward) return *std::exchange(m_LevelReward, std::nullopt);
     PlayerData* player = PlayerData::Instance();
     return player ? player->GetInGameCoin() : 0;
 }
+
+// --- every frame and quit -----------------------------------------------------------------------
 
 void GameManager::SaveLoadedRecord() const {
     if (PlayerData* player = PlayerData::Instance(); player && m_HasLoadedData) player->SaveData();

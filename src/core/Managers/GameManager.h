@@ -97,7 +97,11 @@ public:
     void m_SavePeriod(float seconds);
 
     void FinishLevel() { m_State = State::Finishing; }
-    void CompleteLevel() { m_State = State::Completed; }
+    /// Gameplay completes the level being played (the end object, or an army used up at the
+    /// finish): the state becomes Completed and the saved m_CompletedLevelCount grows by one. A
+    /// level completes once: in any state but Playing or Finishing (completed already, failed,
+    /// or moved on) the call changes nothing.
+    void CompleteLevel();
     void FailLevel() { m_State = State::Failed; }
     void NextLevel() { m_State = State::NextLevel; }
     void RestartLevel() { m_State = State::RestartLevel; }

@@ -5,6 +5,7 @@
 #include "engine/core/Register.h"
 #include "engine/render/Light.h"
 #include "engine/rig/VirtualCamera.h"
+#include "runner/Runner.h"
 
 namespace Vorlek::Managers {
 

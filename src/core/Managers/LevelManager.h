@@ -10,6 +10,9 @@ namespace engine {
 class Light;
 class VirtualCamera;
 }  // namespace engine
+namespace Vorlek::RunnerGenerator {
+class Runner;
+}
 
 namespace Vorlek::Managers {
 
@@ -20,7 +23,7 @@ class LevelManager : public Core::Utilities::SingletonComponent<LevelManager> {
 public:
     engine::Ref<engine::Light> m_Light_1;           // the level's main light
     engine::Ref<engine::GameObject> m_VerticalFog;  // a fog plane with a renderer
-    engine::Ref<engine::Behaviour> m_Runner;        // the player's runner
+    engine::Ref<RunnerGenerator::Runner> m_Runner;  // the player's runner
     engine::Ref<engine::Transform> m_PoolObjectsContainer;
 
     /// Collects every virtual camera of the loaded scenes, in the order they are found.

@@ -33,9 +33,10 @@ void PerformanceManager::Setup() {
 }
 
 void PerformanceManager::OnLowMemory() {
+    // Held off for this run only: the saved settings keep the player's choice.
     if (Data::Local::PlayerData* player = Data::Local::PlayerData::Instance()) {
-        player->m_Data.m_Settings.m_IsHapticOn = false;
-        player->m_Data.m_Settings.m_IsSoundOn = false;
+        player->m_HapticSuspended = true;
+        player->m_SoundSuspended = true;
     }
 #if defined(__GLIBC__)
     malloc_trim(0);  // hand the allocator's free pages back to the system

@@ -15,8 +15,8 @@ public:
 
     /// The frame-rate display is active exactly when the debug console is on.
     void Setup();
-    /// Sound and haptics off (kept at the next save), then unused memory is handed back to the
-    /// system.
+    /// Sound and haptics held off for the rest of the run (the saved settings are left as the
+    /// player chose them), then unused memory is handed back to the system.
     void OnLowMemory() override;
     /// Stores the 1-based level as the level to play (levels below 1 mean the first), saves the
     /// record and restarts the game through "LoaderScene".

@@ -24,8 +24,10 @@
 
 namespace Vorlek::Core::Utilities {
 
-template <class T>
-class SingletonComponent : public engine::Behaviour {
+/// `Base` is the behaviour class it extends (Behaviour unless a family shares a base of its
+/// own, as the screens do).
+template <class T, class Base = engine::Behaviour>
+class SingletonComponent : public Base {
 public:
     /// The shared instance, or null when none is registered (or it was destroyed, or there is no
     /// world).
@@ -48,7 +50,7 @@ public:
     /// keeps running; it is just not the shared one.
     bool SetInstance() {
         engine::Ref<T>& instance = Slot();
-        T* own = GetGameObject().template GetComponent<T>();
+        T* own = this->GetGameObject().template GetComponent<T>();
         if (instance && instance.Get() != own) {
             engine::Log::Warning("[SingletonComponent] Instance already set for type " + std::string(TypeName<T>()));
             return false;

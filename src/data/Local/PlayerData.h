@@ -67,6 +67,14 @@ public:
     void SaveInGameCurrencies();
 
     std::int64_t GetCoin() const { return m_Data.m_Currencies.m_Coin.m_Value; }
+
+    /// Run time only, never saved: low memory holds sound and vibration off without changing the
+    /// player's own choice (the performance manager sets them; a settings toggle lifts its own).
+    bool m_SoundSuspended = false;
+    bool m_HapticSuspended = false;
+    /// Whether sound and vibration are on now: the player's switch, unless held off.
+    bool IsSoundOn() const { return m_Data.m_Settings.m_IsSoundOn && !m_SoundSuspended; }
+    bool IsHapticOn() const { return m_Data.m_Settings.m_IsHapticOn && !m_HapticSuspended; }
     std::int64_t GetInGameCoin() const { return m_Data.m_InGameCurrencies.m_Coin.m_Value; }
 
 private:

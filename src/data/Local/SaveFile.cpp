@@ -1,11 +1,8 @@
 #include "data/Local/SaveFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "core/Logger.h"
 #include "engine/core/Files.h"
@@ -22,21 +19,16 @@ constexpr const char* kDamagedInfix = ".damaged-";
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-/// The whole file, or false with the reason it cannot be read.
+/// The whole file, or false with the reason it cannot be read (Files bounds its size and never
+/// blocks on a special file).
 bool ReadText(const std::string& path, std::string& text, std::string& reason) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::string("it cannot be opened (") + (errno ? std::strerror(errno) : "unknown error") + ")";
+    std::string why;
+    std::optional<std::string> read = engine::Files::ReadAllText(path, &why);
+    if (!read) {
+        reason = "it cannot be read (" + why + ")";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        reason = std::string("it cannot be read (") + (errno ? std::strerror(errno) : "unknown error") + ")";
-        return false;
-    }
-    text = ss.str();
+    text = std::move(*read);
     return true;
 }
 

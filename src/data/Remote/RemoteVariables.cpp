@@ -70,6 +70,11 @@ constexpr const char* kTag = "RemoteVariables";
 // Saving writes and fsyncs the record; more often than this would wear the disk for nothing.
 constexpr float kMinSavePeriod = 1;
 
+// What one remote text may make every player's game hold. The authored texts are under 50 KiB
+// and their longest list has 300 rows; the level list is held 100 times over for the loop.
+constexpr std::size_t kMaxTextBytes = std::size_t{256} << 10;
+constexpr std::size_t kMaxListLength = 1000;
+
 std::string FieldText(const FieldProblem& p) { return p.field + ": " + p.reason; }
 
 /// Replaces `group` by a record read from `text` when the text reads; keeps it (one warning)
@@ -81,8 +86,13 @@ bool ReadGroup(const std::string& key, const std::string& text, T& group, bool (
         Core::Logger::LogWarning(kTag, "no text for \"" + key + "\"; keeping its authored values");
         return false;
     }
+    if (text.size() > kMaxTextBytes) {
+        Core::Logger::LogWarning(kTag, "the text for \"" + key + "\" is " + std::to_string(text.size()) + " bytes, more than the " +
+                                           std::to_string(kMaxTextBytes) + " allowed; keeping its authored values");
+        return false;
+    }
     T fresh;
-    const RecordReadResult read = ReadRecord(text, fresh);
+    const RecordReadResult read = ReadRecord(text, fresh, nullptr, kMaxListLength);
     std::string why = read.parsed ? std::string() : read.reason;
     std::vector<const FieldProblem*> skipped;
     for (const FieldProblem& p : read.problems) {

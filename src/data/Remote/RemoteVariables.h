@@ -15,8 +15,8 @@ namespace Vorlek::Data::Remote {
 /// remote configuration holds under the group's key ("Parameters", "Incremental",
 /// "LevelOrder"), the text being the group record's compact JSON.
 ///
-/// A text that cannot be read (not JSON, not an object, a field of the wrong type, or no text
-/// at all) leaves that group's authored values in place, with one warning; in the upgrade
+/// A text that cannot be read (not JSON, not an object, a field of the wrong type, a list of
+/// more than 1000 items, more than 256 KiB, or no text at all) leaves that group's authored values in place, with one warning; in the upgrade
 /// tables only an authoring field (a curve or a maximum, which nothing at run time reads) of an
 /// unexpected shape is skipped instead, with one warning. Values that would hurt are bounded,
 /// each with one warning: m_SavePeriod below one second is one second. A level order with an

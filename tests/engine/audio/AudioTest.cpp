@@ -13,6 +13,7 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Files.h"
 #include "engine/core/Time.h"
 #include "engine/serialize/AssetDatabase.h"
 
@@ -309,15 +310,17 @@ class AudioClipAssetTest : public testkit::TestWorld {};
 
 TEST_F(AudioClipAssetTest, AClipAssetReadsItsWavFileAndABrokenOneStaysEmpty) {
     ExpectError("no format chunk (audio clip \"Broken\")", 1);
-    ExpectError("cannot be read (audio clip \"Missing\")", 1);
+    ExpectError("cannot be read (No such file or directory) (audio clip \"Missing\")", 1);
+    // Registered asset texts name their files relative to the assets folder: one of our own.
     const auto dir = std::filesystem::temp_directory_path() / ("runshot-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir);
-    const std::string good = (dir / "beep.wav").string();
-    std::ofstream(good, std::ios::binary) << MakeWav({1, 1, 1, 8000, 16}, testkit::Pcm16(std::vector<std::int16_t>(4000, 1000)));
+    const std::string assets = Files::AssetsPath();
+    Files::SetAssetsPath(dir.string());
+    std::ofstream((dir / "beep.wav").string(), std::ios::binary) << MakeWav({1, 1, 1, 8000, 16}, testkit::Pcm16(std::vector<std::int16_t>(4000, 1000)));
     std::ofstream((dir / "broken.wav").string(), std::ios::binary) << "RIFF....WAVEjunk";
 
-    World().GetAssets().RegisterAssetText("Beep", R"({"type": "AudioClip", "m_File": ")" + good + R"("})");
-    World().GetAssets().RegisterAssetText("Broken", R"({"type": "AudioClip", "m_File": ")" + (dir / "broken.wav").string() + R"("})");
+    World().GetAssets().RegisterAssetText("Beep", R"({"type": "AudioClip", "m_File": "beep.wav"})");
+    World().GetAssets().RegisterAssetText("Broken", R"({"type": "AudioClip", "m_File": "broken.wav"})");
     World().GetAssets().RegisterAssetText("Missing", R"({"type": "AudioClip", "m_File": "no/such.wav"})");
 
     auto* beep = World().GetAssets().Load<AudioClip>("Beep");
@@ -338,6 +341,7 @@ TEST_F(AudioClipAssetTest, AClipAssetReadsItsWavFileAndABrokenOneStaysEmpty) {
         s->Play();
         EXPECT_FALSE(s->IsPlaying());
     }
+    Files::SetAssetsPath(assets);
     std::filesystem::remove_all(dir);
 }
 

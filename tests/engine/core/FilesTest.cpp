@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "HostFiles.h"
 #include "TestWorld.h"
 #include "engine/core/Files.h"
 
@@ -83,4 +86,74 @@ TEST_F(FilesTest, ReadingAMissingFileGivesNothing) {
     EXPECT_TRUE(Files::WriteAllTextAtomic((dir / "nested" / "deeper" / "f.txt").string(), "made"));
 }
 
+struct Unreadable {
+    const char* name;
+    std::function<std::string(const fs::path& dir)> make;  // makes the file, returns its path
+    std::string reason;
+};
+
+// Each is refused at once with its reason: nothing blocks (a FIFO with no writer), nothing is
+// read without end (/dev/zero) or whole when it is too large (a sparse file of 1 GiB).
+const Unreadable kUnreadable[] = {
+    {"fifo", [](const fs::path& d) { const auto p = (d / "fifo").string(); ::mkfifo(p.c_str(), 0600); return p; }, "not a regular file"},
+    {"dev_zero", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "zero"); return (d / "zero").string(); }, "not a regular file"},
+    {"folder", [](const fs::path& d) { fs::create_directory(d / "folder"); return (d / "folder").string(); }, "it is a folder"},
+    {"sparse_gigabyte",
+     [](const fs::path& d) {
+         const auto p = (d / "big").string();
+         Files::WriteAllTextAtomic(p, "{}");
+         fs::resize_file(p, std::uintmax_t{1} << 30);
+         return p;
+     },
+     "larger than 16 MiB"},
+    {"symlink_loop",
+     [](const fs::path& d) {
+         fs::create_symlink(d / "b", d / "a");
+         fs::create_symlink(d / "a", d / "b");
+         return (d / "a").string();
+     },
+     testkit::SymlinkLoopText()},
+    {"missing", [](const fs::path& d) { return (d / "absent").string(); }, "No such file or directory"},
+    {"nul_in_path", [](const fs::path& d) { return (d / "save").string() + std::string("\0.json", 6); }, "the path holds a NUL character"},
+};
+
 }  // namespace
+
+TEST_F(FilesTest, SpecialFilesAreRefusedAtOnceWithTheirReason) {
+    for (const Unreadable& u : kUnreadable) {
+        if (!testkit::kHostHasFifos && std::string_view(u.name) == "fifo") continue;
+        const std::string path = u.make(dir);
+        std::string why;
+        EXPECT_FALSE(Files::ReadAllText(path, &why)) << u.name;
+        EXPECT_NE(why.find(u.reason), std::string::npos) << u.name << ": " << why;
+        why.clear();
+        EXPECT_FALSE(Files::IsReadableFile(path, &why)) << u.name;
+        EXPECT_NE(why.find(u.reason), std::string::npos) << u.name << ": " << why;
+    }
+    const std::string small = (dir / "small").string();
+    ASSERT_TRUE(Files::WriteAllTextAtomic(small, "eleven char"));
+    std::string why;
+    EXPECT_FALSE(Files::ReadAllText(small, &why, 10));
+    EXPECT_EQ(why, "larger than 10 bytes");
+    EXPECT_EQ(Files::ReadAllText(small, &why, 11), "eleven char");
+    EXPECT_TRUE(Files::IsReadableFile(small));
+}
+
+TEST_F(FilesTest, FindingContentFilesReportsWhatCannotBeExaminedAndGoesOn) {
+    fs::create_directories(dir / "sub");
+    ASSERT_TRUE(Files::WriteAllTextAtomic((dir / "b.scene.json").string(), "{}"));
+    ASSERT_TRUE(Files::WriteAllTextAtomic((dir / "sub" / "a.scene.json").string(), "{}"));
+    ASSERT_TRUE(Files::WriteAllTextAtomic((dir / "notes.txt").string(), ""));
+    fs::create_directory(dir / "folder.scene.json");
+    fs::create_symlink(dir / "loop.scene.json", dir / "loop.scene.json");
+    testkit::ExpectError("loop.scene.json: cannot be read (" + testkit::SymlinkLoopText() + ")", 1);
+    const std::vector<std::string> found = Files::FindFiles(dir.string(), ".scene.json");
+    EXPECT_EQ(found, (std::vector<std::string>{(dir / "b.scene.json").string(), (dir / "sub" / "a.scene.json").string()}));
+    EXPECT_TRUE(Files::FindFiles((dir / "absent").string(), ".scene.json").empty());
+}
+
+TEST_F(FilesTest, SafeRelativePathsStayInsideTheirFolder) {
+    for (const char* good : {"Coin.wav", "ui/Coin", "a.b/c.d", "..hidden"}) EXPECT_TRUE(Files::IsSafeRelativePath(good)) << good;
+    for (const std::string& bad : std::vector<std::string>{"", "/etc/passwd", "..", "../x", "a/../../b", "a//b", "./a", "a/", "a\\b", std::string("a\0b", 3)})
+        EXPECT_FALSE(Files::IsSafeRelativePath(bad)) << bad;
+}

@@ -83,6 +83,19 @@ public:
         Journal::Add("never");
     }
 
+    Routine Instant(int& count) {
+        ++count;
+        co_return;
+    }
+
+    /// Awaits `n` children that end at once, then waits a frame.
+    Routine ManyInstantChildren(int n, int& count) {
+        for (int i = 0; i < n; ++i) co_await Instant(count);
+        Journal::Add(Stamp("children done"));
+        co_await Wait::NextFrame();
+        Journal::Add(Stamp("after"));
+    }
+
     Routine WaitFor(RoutineHandle other) {
         co_await other;
         Journal::Add(Stamp("other finished"));
@@ -209,6 +222,18 @@ TEST_F(RoutineTest, NestedRoutineRunsNowAndTheParentResumesTheFrameItEnds) {
 TEST_F(RoutineTest, AChildThatNeverWaitsLetsTheParentGoOnAtOnce) {
     host->StartRoutine(host->Parent(0));
     EXPECT_EQ(Journal::Take(), (Lines{"parent begin@1", "child begin@1", "child end@1", "parent after child@1"}));
+}
+
+// Control passes between parent and child through the scheduler, not by one coroutine calling the
+// next: a long run of children that end at once must not pile up stack (it would overflow here,
+// at a million, in a debug build or in WebAssembly without tail calls).
+TEST_F(RoutineTest, ChildrenEndingInARowKeepTheStackFlat) {
+    int count = 0;
+    host->StartRoutine(host->ManyInstantChildren(1000000, count));
+    EXPECT_EQ(count, 1000000);
+    EXPECT_EQ(Journal::Take(), (Lines{"children done@1"}));
+    Step();
+    EXPECT_EQ(Journal::Take(), (Lines{"FixedUpdate@2", "Update@2", "after@2", "LateUpdate@2"}));
 }
 
 TEST_F(RoutineTest, WaitingForAnotherRoutineResumesWhenItEnds) {

@@ -14,7 +14,7 @@ class ContentTest : public gametest::GameTestWorld {};
 }  // namespace
 
 TEST_F(ContentTest, TheGamesScenesLoadCleanly) {
-    for (const char* scene : {"Game", "UIScene", "LoaderScene", "Level_1", "Level_2"}) {
+    for (const char* scene : {"Game", "UIScene", "LoaderScene", "Level_1"}) {
         SCOPED_TRACE(scene);
         m_Log.Clear();
         EXPECT_NE(World().GetScenes().LoadNow(scene, engine::LoadSceneMode::Single), nullptr);

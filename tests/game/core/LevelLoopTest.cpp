@@ -126,7 +126,7 @@ TEST_F(LevelLoopTest, OneCompletedLevelRunsTheWholeChainAndTheNextLevelSkipsTheT
                                         Ev("PlayEnd", 0), Ev("FinishStart", 0), Ev("FinishEnd", 0), Ev("LevelCompleteStart", 0),
                                         Ev("LevelCompleteEnd", 0), Ev("NextLevelStart", 0), Ev("NextLevelEnd", 1), Ev("LevelClearStart", 1),
                                         Ev("LevelClearEnd", 1), Ev("LevelSetupStart", 1), Ev("LevelSetupEnd", 1), Ev("WaitPlayerActStart", 1)}));
-    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"})) << "the only level, played again";
     EXPECT_EQ(Player().GetCoin(), 40) << "the level's coin is banked";
     EXPECT_EQ(Game().m_LastLevelIndex, 0);
     std::vector<std::string> kinds;
@@ -318,6 +318,7 @@ TEST_F(LevelLoopTest, WhenNoLevelOfTheOrderExistsTheLevelEndsAsFailedSoThePlayer
 
 TEST_F(LevelLoopTest, AMissingLevelSceneInTheOrderIsSkippedWithOneError) {
     ExpectError("[LevelSetup] the level scene \"NoSuchLevel\" does not exist; level 2 is skipped", 1);
+    World().GetScenes().RegisterSceneText("Level_2", R"({"objects": []})");  // a second level
     m_RemoteConfig->Set("LevelOrder", R"({"m_LevelList":["Level_1","NoSuchLevel","Level_2"]})");
     WriteDataFile("data.json", R"({"m_CurrentLevelIndex":1})");
     StartToTap();
@@ -341,6 +342,7 @@ TEST_F(LevelLoopTest, TheDebugSceneNeedsNoLevelList) {
     Remote().m_UseRemote = false;
     Remote().m_LevelOrderData.m_LevelList.clear();
     Remote().m_Parameters.m_IsDebug = true;
+    World().GetScenes().RegisterSceneText("Level_2", R"({"objects": []})");  // a level beside the level order
     StartToTap({"UIScene", "Level_2"});
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
     EXPECT_TRUE(LogLines(LogKind::Error, "level list is empty").empty());
@@ -449,6 +451,7 @@ TEST_F(LevelLoopTest, AStateWithoutAnActionIsLoggedAndSkippedAfterAFrame) {
 }
 
 TEST_F(LevelLoopTest, ALevelOpenAtStartIsPlayedInDebugMode) {
+    World().GetScenes().RegisterSceneText("Level_2", R"({"objects": []})");  // a level beside the level order
     Remote().m_Parameters.m_IsDebug = true;
     StartToTap({"UIScene", "Level_2"});
     EXPECT_EQ(Game().m_DebugSceneName, "Level_2");
@@ -466,6 +469,7 @@ TEST_F(LevelLoopTest, ALevelOpenAtStartIsPlayedInDebugMode) {
 }
 
 TEST_F(LevelLoopTest, WithoutDebugModeALevelOpenAtStartIsOnlyRemembered) {
+    World().GetScenes().RegisterSceneText("Level_2", R"({"objects": []})");  // a level beside the level order
     StartToTap({"UIScene", "Level_2"});
     EXPECT_EQ(Game().m_DebugSceneName, "Level_2");
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));

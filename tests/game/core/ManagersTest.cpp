@@ -61,18 +61,21 @@ TEST_F(ManagersTest, SelectCameraHappensLaterAndTheLastDueCallWins) {
     EXPECT_EQ(late->m_Priority, 5);
 }
 
-TEST_F(ManagersTest, LowMemorySwitchesSoundAndHapticsOffAndTheSaveKeepsThem) {
+TEST_F(ManagersTest, LowMemoryHoldsSoundAndHapticsOffForTheRunWithoutSavingIt) {
     auto* performance = MakeObject("Performance")->AddComponent<Managers::PerformanceManager>();
     Player().m_Data.m_Settings.m_IsSoundOn = true;
     World().BroadcastLowMemory();
-    EXPECT_FALSE(Player().m_Data.m_Settings.m_IsSoundOn);
-    EXPECT_FALSE(Player().m_Data.m_Settings.m_IsHapticOn);
+    EXPECT_FALSE(Player().IsSoundOn());
+    EXPECT_FALSE(Player().IsHapticOn());
+    EXPECT_TRUE(Player().m_Data.m_Settings.m_IsSoundOn) << "the player's own choice is kept";
     Player().SaveData();
-    EXPECT_NE(ReadDataFile("data.json").find(R"("m_Settings":{"m_IsSoundOn":false,"m_IsHapticOn":false})"), std::string::npos);
+    Player().FlushSaves();
+    EXPECT_NE(ReadDataFile("data.json").find(R"("m_Settings":{"m_IsSoundOn":true,"m_IsHapticOn":true})"), std::string::npos)
+        << "a restart has sound and vibration as the player chose";
     performance->SetEnabled(false);
-    Player().m_Data.m_Settings.m_IsSoundOn = true;
+    Player().m_SoundSuspended = false;
     World().BroadcastLowMemory();
-    EXPECT_TRUE(Player().m_Data.m_Settings.m_IsSoundOn) << "a disabled manager does not listen";
+    EXPECT_TRUE(Player().IsSoundOn()) << "a disabled manager does not listen";
 }
 
 TEST_F(ManagersTest, SetupShowsTheFrameRateCounterAndThePanelExactlyWhenTheDebugConsoleIsOn) {
@@ -135,7 +138,7 @@ TEST_F(RestartTest, LoadLevelStoresTheIndexSavesAndStartsOverThroughTheLoaderSce
     EXPECT_FALSE(before) << "the first scene was loaded again: a new game manager";
     EXPECT_EQ(EventLines().front(), R"(event LevelClearStart {"levelindex":1})");
     EXPECT_EQ(World().GetScenes().GetAt(0)->GetName(), "Game");
-    EXPECT_EQ(World().GetScenes().GetActive()->GetName(), "Level_2");
+    EXPECT_EQ(World().GetScenes().GetActive()->GetName(), "Level_1") << "index 1 of a one-level order";
 
     Managers::PerformanceManager::Instance()->LoadLevel(1);
     ClearEvents();

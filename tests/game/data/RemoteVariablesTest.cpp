@@ -27,7 +27,7 @@ TEST_F(RemoteVariablesTest, WithoutRemoteValuesEveryGroupKeepsItsAuthoredValues)
     r.Initialize();
     EXPECT_TRUE(r.m_IsReady);
     EXPECT_EQ(engine::ToJsonText(r.m_Parameters) + engine::ToJsonText(r.m_IncrementalData) + engine::ToJsonText(r.m_LevelOrderData), before);
-    EXPECT_EQ(r.GetOutPut(RemoteVariables::LevelOrderKey), R"({"m_LevelList":["Level_1","Level_2"]})");
+    EXPECT_EQ(r.GetOutPut(RemoteVariables::LevelOrderKey), R"({"m_LevelList":["Level_1"]})");
     EXPECT_TRUE(LogLines(LogKind::Warning).empty());
 }
 
@@ -116,7 +116,7 @@ TEST_F(RemoteVariablesTest, OutputsAreKeyedAndAMissingEntryKeepsTheGroup) {
     EXPECT_EQ(r.m_Parameters.m_SavePeriod, 60.f);
     EXPECT_EQ(LogLines(LogKind::Warning, "no text for \"Parameters\"").size(), 1u);
     r.DataToJson();
-    EXPECT_EQ(r.GetOutPut("LevelOrder"), R"({"m_LevelList":["Level_1","Level_2"]})");
+    EXPECT_EQ(r.GetOutPut("LevelOrder"), R"({"m_LevelList":["Level_1"]})");
 }
 
 TEST_F(RemoteVariablesTest, LevelOnTheCommandLineTurnsDebugModeOn) {
@@ -178,6 +178,6 @@ TEST_F(RemoteVariablesTest, ANumberBeyondAnyRangeKeepsTheGroupAndStopsNothing) {
     r.Initialize();
     EXPECT_TRUE(r.m_IsReady);
     EXPECT_EQ(r.m_Parameters.m_RunnerSpeed, 9.f);
-    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, (std::vector<std::string>{"Level_1", "Level_2"}));
+    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, (std::vector<std::string>{"Level_1"}));
     EXPECT_EQ(LogLines(LogKind::Warning, "cannot be read").size(), 2u);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
 
@@ -48,6 +50,15 @@ protected:
 /// Lowers the largest file this process may write (a full disk, for one test), then restores it.
 class FileSizeLimit {
 public:
+    /// WebAssembly (the browser build's tests under node) has no file size limits to set.
+    static constexpr bool Works() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
+
     explicit FileSizeLimit(long bytes) {
         ::getrlimit(RLIMIT_FSIZE, &m_Saved);
         m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
@@ -211,6 +222,7 @@ TEST_F(SaveFileTest, AFileDamagedAfterLoadingIsMovedAsideNotOverwrittenNorBacked
 }
 
 TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileIntactAndIsReported) {
+    if (!FileSizeLimit::Works()) GTEST_SKIP() << "no file size limit here to fill the disk with";
     ExpectError("could not write " + SavePath() + ":", 1);
     ExpectError("the backup was not written", 1);
     SaveFile file(SavePath());
@@ -229,6 +241,7 @@ TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileIntactAndIsReported) {
 }
 
 TEST_F(SaveFileTest, AFailedBackupWriteIsReportedAndTheSaveGoesOn) {
+    if (!FileSizeLimit::Works()) GTEST_SKIP() << "no file size limit here to fill the disk with";
     ExpectError("the backup was not written (could not write " + SavePath() + ".bak: File too large)", 1);
     SaveFile file(SavePath());
     GameData old = SampleRecord();
@@ -311,7 +324,7 @@ TEST_F(SaveFileTest, ALinkThatLeadsNowhereReadableIsMovedAsideItself) {
     const SaveFile::LoadResult loaded = file.Load();
     EXPECT_EQ(loaded.source, SaveFile::Source::Backup);
     EXPECT_TRUE(std::filesystem::is_symlink(loaded.movedTo));
-    EXPECT_EQ(LogLines(LogKind::Warning, "symbolic links").size(), 1u);
+    EXPECT_EQ(LogLines(LogKind::Warning, std::strerror(ELOOP)).size(), 1u);  // the C library's words for a link loop
     ASSERT_TRUE(file.Save(loaded.data));
     EXPECT_FALSE(std::filesystem::is_symlink(SavePath()));
     EXPECT_EQ(ReadDataFile("data.json"), SampleRecord().ToJson());

@@ -16,13 +16,15 @@ namespace {
 
 class LevelResultFeedbackTest : public gametest::GameTestWorld {
 protected:
-    /// Names of the clips the first scene's sound manager is playing.
+    /// Names of the level-result clips the first scene's sound manager is playing (the screens
+    /// the same events bring up have sounds of their own, such as the chance meter's ticks).
     std::vector<std::string> Playing() const {
         std::vector<std::string> out;
         auto* manager = engine::FindObjectOfType<engine::FeedbackSoundManager>();
         if (!manager) return out;
         for (const auto& source : manager->GetSources())
-            if (source && source->IsPlaying()) out.push_back(source->GetClip()->GetName());
+            if (source && source->IsPlaying() && (source->GetClip()->GetName() == "Win" || source->GetClip()->GetName() == "Fail"))
+                out.push_back(source->GetClip()->GetName());
         return out;
     }
 };

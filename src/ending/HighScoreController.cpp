@@ -1,0 +1,66 @@
+#include "ending/HighScoreController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/Local/PlayerData.h"
+#include "ending/RunnerEndingGenerator.h"
+#include "engine/core/Register.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/TextLabel.h"
+#include "runner/Track/TrackFrame.h"
+
+RS_REGISTER(HighScoreController, "HighScoreController") {
+    b.Field<&HighScoreController::m_Container>("m_Container");
+    b.Field<&HighScoreController::HighScoreText>("HighScoreText");
+    b.Field<&HighScoreController::m_RunnerEndingGenerator>("m_RunnerEndingGenerator");
+}
+
+using Vorlek::Data::Local::PlayerData;
+using Vorlek::RunnerGenerator::TrackFrame;
+using Vorlek::RunnerGenerator::TrackPoint;
+
+namespace {
+
+/// The saved best platform index; any negative value (-1 is the only one the game writes) is none.
+int SavedHighScore() {
+    const PlayerData* player = PlayerData::Instance();
+    return player ? player->m_Data.m_FinishHighScore : -1;
+}
+
+}  // namespace
+
+void HighScoreController::Update() {
+    if (engine::GameObject* container = m_Container.Get()) container->SetActive(SavedHighScore() >= 0);
+    CheckHighScore();
+}
+
+engine::Transform* HighScoreController::PlatformHolder() const {
+    const auto* generator = m_RunnerEndingGenerator.Get();
+    return generator ? generator->PlatformHolder.Get() : nullptr;
+}
+
+void HighScoreController::CheckHighScore() {
+    const engine::GameObject* container = m_Container.Get();
+    const engine::Transform* platforms = PlatformHolder();
+    if (!container || !container->IsActiveSelf() || !platforms || platforms->GetChildCount() == 0) return;
+    const int count = static_cast<int>(platforms->GetChildCount());
+    const int index = std::clamp(SavedHighScore(), 0, count - 1);
+    const engine::Transform& platform = *platforms->GetChild(static_cast<std::size_t>(index));
+
+    const TrackFrame track = TrackFrame::OfLevel();
+    engine::Transform& t = GetTransform();
+    TrackPoint own = track.ToTrack(t.GetPosition());
+    const float target = track.ToTrack(platform.GetPosition()).distance;
+    own.distance += (target - own.distance) * engine::Clamp01(engine::Time::DeltaTime() * 3);
+    t.SetPosition(track.ToWorld(own));
+
+    if (engine::TextLabel* text = HighScoreText.Get()) text->SetText(GetPrettyHighScoreValue(static_cast<float>(index)) + "M");
+}
+
+std::string HighScoreController::GetPrettyHighScoreValue(float highScoreLength) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(highScoreLength) * 10.0);
+    return buffer;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class TextLabel;
+}
+namespace Vorlek::RunnerGenerator {
+class Interactable;
+}
+
+namespace Vorlek::UI {
+
+/// Shows the health of the closest interactable among its ancestors as a whole number in a
+/// world label, easing towards each new value: prefix + value + postfix.
+class InteractableHealthIndicator : public engine::Behaviour {
+    RS_CLASS(InteractableHealthIndicator, engine::Behaviour)
+public:
+    float m_LerpSpeed = 3;
+    std::string m_PretFix;
+    std::string m_PostFix;
+    engine::Ref<engine::TextLabel> m_TxtValue;
+    float m_CurrentValue = 0;  // the shown value
+    engine::Ref<RunnerGenerator::Interactable> interactable;  // run time
+
+    void OnEnable() override;
+    void Update() override { UpdateElements(); }
+    void UpdateElements();
+
+private:
+    long long m_Shown = 0;
+    bool m_HasShown = false;
+};
+
+}  // namespace Vorlek::UI

@@ -1,0 +1,42 @@
+#include "runner/Track/TrackFrame.h"
+
+#include "core/Managers/LevelManager.h"
+#include "engine/spline/PathFollower.h"
+#include "engine/spline/SplinePath.h"
+#include "runner/Runner.h"
+
+namespace Vorlek::RunnerGenerator {
+
+TrackFrame::TrackFrame(const engine::SplinePath* path) : m_Path(const_cast<engine::SplinePath*>(path)) {
+    if (m_Path && !m_Path->IsValid()) m_Path = nullptr;
+}
+
+TrackFrame TrackFrame::OfLevel() {
+    const Managers::LevelManager* level = Managers::LevelManager::Instance();
+    const Runner* runner = level ? level->m_Runner.Get() : nullptr;
+    const engine::PathFollower* follower = runner ? runner->m_SplineController.Get() : nullptr;
+    return TrackFrame(follower ? follower->GetPath() : nullptr);
+}
+
+engine::SplineSample TrackFrame::SampleAt(float distance) const {
+    if (const engine::SplinePath* path = m_Path.Get()) return path->Evaluate(distance);
+    engine::SplineSample straight;
+    straight.position = {0, 0, distance};
+    straight.distance = distance;
+    return straight;
+}
+
+TrackPoint TrackFrame::ToTrack(const engine::vec3& world) const {
+    const engine::SplinePath* path = m_Path.Get();
+    if (!path) return {world.z, world.x, world.y};
+    const engine::SplineSample s = path->Project(world);
+    const engine::vec3 d = world - s.position;
+    return {s.distance, glm::dot(d, s.Right()), glm::dot(d, s.up)};
+}
+
+engine::vec3 TrackFrame::ToWorld(const TrackPoint& point) const {
+    const engine::SplineSample s = SampleAt(point.distance);
+    return s.position + point.offset * s.Right() + point.height * s.up;
+}
+
+}  // namespace Vorlek::RunnerGenerator

@@ -1,0 +1,42 @@
+#pragma once
+// Positions on the track in the track's own frame: distance along the path, sideways offset
+// (to the right of the direction of travel) and height above the road. Level tracks curve, so
+// whatever would be "world x" or "ahead in z" on a straight road is asked here instead.
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplinePath.h"
+
+namespace Vorlek::RunnerGenerator {
+
+struct TrackPoint {
+    float distance = 0;  // along the path from its start
+    float offset = 0;    // sideways, positive to the right
+    float height = 0;    // up from the road
+};
+
+/// The frame of one track. Without a path it is the straight track along +z through the
+/// origin (distance = z, offset = x, height = y), so code written against it also runs on a
+/// level without a track.
+class TrackFrame {
+public:
+    TrackFrame() = default;
+    explicit TrackFrame(const engine::SplinePath* path);
+    /// The track the level's runner follows (LevelManager's runner and its path follower);
+    /// the straight track when there is none.
+    static TrackFrame OfLevel();
+
+    bool HasPath() const { return static_cast<bool>(m_Path); }
+    const engine::SplinePath* GetPath() const { return m_Path.Get(); }
+
+    TrackPoint ToTrack(const engine::vec3& world) const;
+    engine::vec3 ToWorld(const TrackPoint& point) const;
+    /// The road's frame at a distance: looking along the path, up from the road.
+    engine::SplineSample SampleAt(float distance) const;
+    engine::quat RotationAt(float distance) const { return SampleAt(distance).Rotation(); }
+
+private:
+    engine::Ref<engine::SplinePath> m_Path;
+};
+
+}  // namespace Vorlek::RunnerGenerator

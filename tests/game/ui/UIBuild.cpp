@@ -1,0 +1,7 @@
+#include "game/ui/UIBuild.h"
+
+namespace uigametest {
+
+RS_REGISTER(RecordingStep, "RecordingStep") {}
+
+}  // namespace uigametest
