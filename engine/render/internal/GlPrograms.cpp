@@ -32,11 +32,20 @@ int PieceCount(const char* const (&pieces)[N]) {
     return n;
 }
 
+/// A desktop context takes GLSL 3.30, an OpenGL ES 3 one (a phone's, WebGL 2 in the browser)
+/// GLSL ES 3.00.
+bool ContextIsEs() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return !epoxy_is_desktop_gl();
+#endif
+}
+
 }  // namespace
 
 GLuint BuildProgram(shaders::Program program) {
-    // A desktop context takes GLSL 3.30, an OpenGL ES 3 (or WebGL 2) one GLSL ES 3.00.
-    const shaders::ProgramSource src = shaders::SourceOf(program, epoxy_is_desktop_gl() ? shaders::kDesktopHeader : shaders::kEsHeader);
+    const shaders::ProgramSource src = shaders::SourceOf(program, ContextIsEs() ? shaders::kEsHeader : shaders::kDesktopHeader);
     std::string error;
     const GLuint v = CompileStage(GL_VERTEX_SHADER, src.vertex, PieceCount(src.vertex), error);
     const GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, src.fragment, PieceCount(src.fragment), error) : 0;

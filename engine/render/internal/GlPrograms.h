@@ -1,9 +1,9 @@
 #pragma once
 // The renderer's GL programs: built from the sources in Shaders.h for the current context
 // (desktop OpenGL or OpenGL ES), with their uniform locations.
-#include <epoxy/gl.h>
-
 #include <cstdint>
+
+#include "engine/render/internal/GL.h"
 
 #include "engine/render/internal/Shaders.h"
 
