@@ -50,6 +50,17 @@ void SetContextAttributes(bool multisample, [[maybe_unused]] bool openGlEs) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
 }
 
+/// SDL's video, trying again a few times: a busy X server (Xvfb on a loaded machine) now and
+/// then resets a new connection (about one in a hundred), which is no reason to call the display
+/// gone.
+bool InitVideo() {
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (attempt == 3) return false;
+        SDL_Delay(50);
+    }
+}
+
 bool IsInvisibleDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
@@ -91,7 +102,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
     bool explicitDriver = false;
     std::string displays, noDisplay;
     if (!ChooseVideoDrivers(explicitDriver, displays, noDisplay)) return fail(noDisplay);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideo()) {
         const std::string sdl = std::string("SDL video: ") + SDL_GetError();
         return fail(displays.empty() ? sdl : "no display answers at " + displays + " (" + sdl + ")");
     }

@@ -10,11 +10,9 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <thread>
 
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
@@ -47,13 +45,9 @@ std::unique_ptr<World> MakeWindowedWorld() {
     WindowOptions options;
     options.vsync = false;
     std::string error;
-    // A loaded machine's X server now and then turns a connection away: try again shortly.
-    for (int attempt = 0; !Window::Open(*world, options, &error); ++attempt) {
-        if (attempt == 4) {
-            std::fprintf(stderr, "render_bench: no window: %s\n", error.c_str());
-            return nullptr;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!Window::Open(*world, options, &error)) {
+        std::fprintf(stderr, "render_bench: no window: %s\n", error.c_str());
+        return nullptr;
     }
     world->AddSystem<Renderer>();
     return world;
