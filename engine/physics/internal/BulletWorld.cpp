@@ -159,7 +159,12 @@ void EraseValue(std::vector<T*>& list, T* value) {
 // --- set-up -----------------------------------------------------------------------------------
 
 BulletWorld::BulletWorld(World& owner) : m_Owner(owner) {
-    m_Config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools start at 4096 contact manifolds and pair algorithms (over 4 MB); a level's
+    // clash uses a few hundred, and past a pool's end Bullet takes memory from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    m_Config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     m_Dispatcher = std::make_unique<Dispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
