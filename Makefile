@@ -1,5 +1,7 @@
 # make run       installs what is missing, builds and opens the game window (ARGS="..." passes options)
 # make test      installs what is missing, builds and runs every test
+# make kill-test kills a saving game KILLS times (default 300) and checks the save each time
+# make fuzz      fuzzes each loader for FUZZ_SECONDS (default 60) under the sanitizers (docs/reliability.md)
 # make web       builds the game for browsers (WebAssembly + WebGL 2) into build-web/
 # make test-web  runs the suites under node and the game in headless Chromium (docs/web.md)
 # CMAKE_FLAGS="-D..." adds CMake options to the build folders, also to ones configured before.
@@ -21,7 +23,7 @@ define configure_folder
 	fi
 endef
 
-.PHONY: all deps configure build run test test-asan bench clean web web-deps test-web
+.PHONY: all deps configure build run test test-asan bench clean web web-deps test-web fuzz fuzz-deps kill-test
 
 all: build
 
@@ -47,14 +49,41 @@ test: build test-asan
 # must never leak or be freed twice), physics (Bullet's objects and our handles to them) and the
 # game. Any sanitizer report fails the run.
 ASAN_SUITES ?= engine_core_tests engine_physics_tests game_tests
+# The fuzz targets' replay drivers too: the seed corpora and every saved finding, under the sanitizers.
+FUZZ_TARGETS ?= save_file remote_text input_script content
+FUZZ_PROGRAMS = $(addprefix fuzz_,$(FUZZ_TARGETS))
 test-asan: deps
 	$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_SUITES)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_SUITES) $(FUZZ_PROGRAMS)
 	@for suite in $(ASAN_SUITES); do \
 	  echo "$$suite (AddressSanitizer + UndefinedBehaviorSanitizer)"; \
 	  RUNSHOT_ASSETS=$(CURDIR)/assets ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    xvfb-run -a -s "-screen 0 1280x1024x24" ./$(ASAN_BUILD)/tests/$$suite --gtest_color=no --gtest_brief=1 || exit 1; \
 	done
+	@echo "fuzz replays (AddressSanitizer + UndefinedBehaviorSanitizer)"
+	@RUNSHOT_ASSETS=$(CURDIR)/assets RUNSHOT_REPLAY_MEMORY=unlimited ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  tests/fuzz/replay.sh $(ASAN_BUILD)/tests/fuzz/seeds $(addprefix $(ASAN_BUILD)/tests/fuzz/,$(FUZZ_PROGRAMS))
+
+# The kill harness of `make test` (tests/app/KillTest.cpp, 30 kills) at length: KILLS kills of the
+# game while it saves, a save check after each (KILL_SEED repeats a run's moments).
+KILLS ?= 300
+kill-test: build
+	cmake --build $(BUILD) -j $(JOBS) --target app_tests
+	RUNSHOT_KILLS=$(KILLS) $(if $(KILL_SEED),RUNSHOT_KILL_SEED=$(KILL_SEED)) RUNSHOT_BIN=$(CURDIR)/$(BUILD)/runshot RUNSHOT_ASSETS=$(CURDIR)/assets \
+	  ./$(BUILD)/tests/app_tests --gtest_filter='KillTest.*' --gtest_color=no
+
+# Each loader fuzzed for FUZZ_SECONDS under libFuzzer with AddressSanitizer + UndefinedBehavior-
+# Sanitizer, built by clang in its own folder (tests/fuzz/run.sh; findings in $(FUZZ_BUILD)/findings).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz-deps:
+	@./tools/install-deps.sh fuzz
+
+fuzz: fuzz-deps
+	$(call configure_folder,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+	  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DRUNSHOT_FUZZ=ON -DRUNSHOT_TESTS=OFF -DRUNSHOT_BENCHMARKS=OFF)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_PROGRAMS)
+	RUNSHOT_ASSETS=$(CURDIR)/assets tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Builds and runs every benchmark suite and prints one table (tools/bench/run_all.py; the
 # renderer's suite runs under a virtual display when there is none). BENCH_ARGS="..." passes
@@ -90,4 +119,4 @@ test-web: web build
 	node tools/web/browser-check.mjs --page $(WEB_BUILD) --native $(BUILD)/runshot --out $(WEB_BUILD)/browser-check --require-play
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -4,6 +4,7 @@
 # Safe to run again and again.
 #   install-deps.sh       the desktop build and its tests
 #   install-deps.sh web   also the browser build and its tests (make web, make test-web)
+#   install-deps.sh fuzz  also clang and libFuzzer with the sanitizer runtimes (make fuzz)
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,9 @@ packages=(
 if [[ ${1:-} == web ]]; then
   # emscripten, apt-get source's unpacker, and the browser of the browser check.
   packages+=(emscripten dpkg-dev chromium)
+fi
+if [[ ${1:-} == fuzz ]]; then
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 
 say() { echo "runshot set-up: $*"; }

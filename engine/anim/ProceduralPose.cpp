@@ -68,6 +68,22 @@ StickPose Exercise(float p) {
     return pose;
 }
 
+StickPose Aim(float p) {
+    const float s = std::sin(kTwoPi * p);
+    StickPose pose;
+    pose.bob = 0.008f * s;
+    pose.hips = {4.f, 0, 0};
+    pose.head = {-4.f + 1.5f * s, 0, 0};
+    // Both hands meet ahead of the chest, the right one a little higher on the grip.
+    pose.shoulder[0] = {-86.f + 1.5f * s, 14.f, 0};
+    pose.shoulder[1] = {-90.f + 1.5f * s, -14.f, 0};
+    pose.elbow[0] = pose.elbow[1] = 8.f;
+    pose.hip[0] = {-4.f, 0, -9.f};
+    pose.hip[1] = {-4.f, 0, 9.f};
+    pose.knee[0] = pose.knee[1] = 10.f;
+    return pose;
+}
+
 StickPose Death(float t) {
     t = std::clamp(t, 0.f, 1.f);
     const float fallT = std::min(1.f, t / 0.7f);
@@ -97,6 +113,7 @@ StickPose EvaluatePose(PoseKind kind, float phase) {
         case PoseKind::ShootWalk: return ShootWalk(phase);
         case PoseKind::Exercise: return Exercise(phase);
         case PoseKind::Death: return Death(phase);
+        case PoseKind::Aim: return Aim(phase);
     }
     return {};
 }

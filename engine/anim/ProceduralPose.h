@@ -5,7 +5,9 @@
 namespace engine {
 
 /// The procedural motions a stick figure can play. A state of an animation controller names one.
-enum class PoseKind { None, Idle, Walk, Run, ShootWalk, Exercise, Death };
+/// Aim: standing with the feet apart, both arms held out straight ahead as on a gun, swaying a
+/// little with the breath.
+enum class PoseKind { None, Idle, Walk, Run, ShootWalk, Exercise, Death, Aim };
 
 /// Joint angles of a stick figure, in degrees (pitch x, yaw y, roll z, as Euler angles of the
 /// engine). Index 0 is the left limb, 1 the right. A hanging limb swings forward with a negative
@@ -30,4 +32,4 @@ StickPose BlendPoses(const StickPose& a, const StickPose& b, float t);
 
 }  // namespace engine
 
-RS_ENUM(engine::PoseKind, None, Idle, Walk, Run, ShootWalk, Exercise, Death)
+RS_ENUM(engine::PoseKind, None, Idle, Walk, Run, ShootWalk, Exercise, Death, Aim)

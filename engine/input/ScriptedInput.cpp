@@ -25,10 +25,7 @@ InputEvent KeyEvent(InputEvent::Kind kind, Key key) {
 }
 }  // namespace
 
-std::vector<InputEvent>& ScriptedInput::Current() {
-    while (m_Frames.size() <= m_Write) m_Frames.emplace_back();
-    return m_Frames[m_Write];
-}
+std::vector<InputEvent>& ScriptedInput::Current() { return m_Frames[m_Taken + m_Write]; }
 
 ScriptedInput& ScriptedInput::Down(int finger, vec2 position) {
     Current().push_back(FingerEvent(InputEvent::Kind::FingerDown, finger, position));
@@ -88,13 +85,20 @@ void ScriptedInput::Clear() {
     m_Write = 0;
 }
 
+std::size_t ScriptedInput::GetPendingFrames() const {
+    return m_Frames.empty() ? 0 : static_cast<std::size_t>(m_Frames.rbegin()->first - m_Taken + 1);
+}
+
 void ScriptedInput::TakeFrame(std::vector<InputEvent>& out) {
     if (m_Frames.empty()) {
         m_Write = 0;
         return;
     }
-    for (InputEvent& e : m_Frames.front()) out.push_back(e);
-    m_Frames.pop_front();
+    if (auto first = m_Frames.begin(); first->first == m_Taken) {
+        for (InputEvent& e : first->second) out.push_back(e);
+        m_Frames.erase(first);
+    }
+    ++m_Taken;
     if (m_Write > 0) --m_Write;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -51,7 +51,7 @@ public:
 
     bool IsEmpty() const { return m_Frames.empty(); }
     /// Frames still holding events (including empty frames before them).
-    std::size_t GetPendingFrames() const { return m_Frames.size(); }
+    std::size_t GetPendingFrames() const;
     void Clear();
 
     /// The input system's side: the events of the next frame (empty when nothing is scripted).
@@ -59,8 +59,12 @@ public:
 
 private:
     std::vector<InputEvent>& Current();
-    std::deque<std::vector<InputEvent>> m_Frames;
-    std::size_t m_Write = 0;  // frame being written, relative to the next frame read
+    // Only frames that hold events are kept, by their number counted from the first frame
+    // read, so a script may name a frame far ahead (a line for frame 10^12) without the frames
+    // before it taking memory.
+    std::map<std::uint64_t, std::vector<InputEvent>> m_Frames;
+    std::uint64_t m_Taken = 0;  // frames read so far
+    std::size_t m_Write = 0;    // frame being written, relative to the next frame read
 };
 
 }  // namespace engine

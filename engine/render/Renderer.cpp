@@ -26,6 +26,7 @@
 #include "engine/render/internal/DrawBatches.h"
 #include "engine/render/internal/FontAtlas.h"
 #include "engine/render/internal/GlPrograms.h"
+#include "engine/render/internal/ParticlePass.h"
 #include "engine/render/internal/RenderRegistry.h"
 
 namespace engine {
@@ -49,6 +50,7 @@ struct View {
     Color ambient{0.5f, 0.5f, 0.5f, 1};
     vec3 lightDir{0, -1, 0};
     Color lightColor{0, 0, 0, 1};
+    bool fog = false;
     Color fogColor;
     vec2 fogRange{30, 70};  // without fog: beyond any view
     std::array<vec4, 6> planes{};
@@ -117,6 +119,7 @@ struct Renderer::Impl {
     render_internal::FontAtlas fonts[2];  // regular, bold
     bool fontsTried = false;
     std::unordered_set<Mesh::GpuCopy*> uploaded;
+    render_internal::ParticlePass particles;
     Settings settings;
 
     std::vector<Camera*> cameras;
@@ -207,6 +210,7 @@ void Renderer::Impl::Shutdown() {
         *copy = Mesh::GpuCopy{};
     }
     uploaded.clear();
+    particles.Shutdown();
     if (s_Active == this) {
         s_Active = nullptr;
         render_internal::g_ReleaseMeshGpu = nullptr;
@@ -589,7 +593,8 @@ void Renderer::Impl::RenderCamera(Camera& cam, int width, int height) {
     if (scene) {
         v.ambient = scene->m_AmbientLight;
         v.fogColor = scene->m_FogColor;
-        if (scene->m_Fog) v.fogRange = vec2(scene->m_FogStart, scene->m_FogEnd);
+        v.fog = scene->m_Fog;
+        if (v.fog) v.fogRange = vec2(scene->m_FogStart, scene->m_FogEnd);
     }
     if (const Light* light = Light::GetMain()) {
         v.lightDir = light->GetTransform().Forward();
@@ -631,6 +636,9 @@ void Renderer::Impl::RenderCamera(Camera& cam, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawList(transparent, static_cast<GLintptr>(opaque.GetInstances().size() * sizeof(InstanceData)), v);
+    stats.drawCalls += particles.Draw({v.viewProj, v.cameraPos, v.cameraRot, cam.m_CullingMask, v.planes, v.fog, v.fogColor, v.fogRange});
+    currentProgram = 0;  // the particle pass binds its own program and faces
+    cullFace = -1;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     SetCulling(false);

@@ -1,8 +1,8 @@
 #include "interactables/InteractableHealthIndicator.h"
 
-#include <cmath>
 #include <string>
 
+#include "engine/core/NumberFormat.h"
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"
 #include "engine/render/TextLabel.h"
@@ -27,13 +27,8 @@ void InteractableHealthIndicator::UpdateElements() {
     m_CurrentValue += (health->m_Health - m_CurrentValue) * engine::Clamp01(engine::Time::DeltaTime() * m_LerpSpeed);
     engine::TextLabel* text = m_TxtValue.Get();
     if (!text) return;
-    // A whole number without separators, halves away from zero; the text is rebuilt only when
-    // the shown number changes.
-    const long long shown = std::llround(static_cast<double>(m_CurrentValue));
-    if (m_HasShown && shown == m_Shown) return;
-    m_Shown = shown;
-    m_HasShown = true;
-    text->SetText(m_PretFix + std::to_string(shown) + m_PostFix);
+    // A whole number without separators, halves away from zero (the format "0").
+    text->SetText(m_PretFix + engine::NumberFormat::Format(m_CurrentValue, "0") + m_PostFix);
 }
 
 }  // namespace Vorlek::UI

@@ -28,10 +28,6 @@ public:
     void OnEnable() override;
     void Update() override { UpdateElements(); }
     void UpdateElements();
-
-private:
-    long long m_Shown = 0;
-    bool m_HasShown = false;
 };
 
 }  // namespace Vorlek::UI

@@ -195,7 +195,7 @@ void Runner::JumpBack() {
     Core::Utilities::Utilities::DelayedCall(
         1.f,
         [followerRef, gunRef] {
-            if (gunRef) gunRef->m_AllowShoot = true;
+            if (gunRef) gunRef->ResumeShooting();  // not while the gun is put away
             if (followerRef) followerRef->SetDirection(engine::FollowDirection::Forward);
         },
         this);

@@ -73,7 +73,8 @@ Outcome Program::Run(std::chrono::seconds limit, const std::function<bool(const 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (m_MergeErr) posix_spawn_file_actions_adddup2(&files, 1, 2);
+    else posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
@@ -100,7 +101,7 @@ Outcome Program::Run(std::chrono::seconds limit, const std::function<bool(const 
             watching = false;
             start = Clock::now();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(m_Poll);
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.exited = !result.timedOut && WIFEXITED(status);

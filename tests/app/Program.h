@@ -30,8 +30,18 @@ public:
         m_Env.push_back(std::move(change));
         return *this;
     }
+    /// The child's stderr goes into its stdout (Outcome::out, in the order written; err stays empty).
+    Program& MergeErrIntoOut() {
+        m_MergeErr = true;
+        return *this;
+    }
+    /// How often Run looks at a running child (default every 10 ms).
+    Program& PollEvery(std::chrono::microseconds interval) {
+        m_Poll = interval;
+        return *this;
+    }
     /// Runs to the end; a run still going after `limit` is killed and reported as timed out.
-    /// `whileRunning` (optional) is called every few milliseconds with the output so far and
+    /// `whileRunning` (optional) is called at every look (PollEvery) with the output so far and
     /// the child's process id until it returns true; the time to the end is then measured
     /// from that moment.
     Outcome Run(std::chrono::seconds limit = std::chrono::seconds(60),
@@ -40,6 +50,8 @@ public:
 private:
     std::vector<std::string> m_Args;
     std::vector<std::string> m_Env;
+    std::chrono::microseconds m_Poll{10000};
+    bool m_MergeErr = false;
 };
 
 }  // namespace apptest

@@ -1,6 +1,6 @@
 #pragma once
 // GLSL of the built-in shaders: one program per kind of surface (lit, unlit, fill, fog sheet),
-// the sky and the labels. Every source is written once for both OpenGL 3.3 core and OpenGL ES
+// the sky, the labels and the particles. Every source is written once for both OpenGL 3.3 core and OpenGL ES
 // 3.0 (WebGL 2); only the first lines differ (kDesktopHeader, kEsHeader: the renderer takes the
 // one its context speaks). A program is built from its pieces in order: the header, its kind's
 // defines, then the shared sources.
@@ -176,6 +176,47 @@ void main() {
 }
 )";
 
+// The particle pass's camera-facing soft discs (engine/render/internal/ParticlePass.cpp).
+inline constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec2 a_Corner;  // -1..1 across the disc
+layout(location = 2) in vec4 a_Color;
+uniform mat4 u_ViewProj;
+out vec2 v_Corner;
+out vec4 v_Color;
+out vec3 v_WorldPos;
+void main() {
+    v_Corner = a_Corner;
+    v_Color = a_Color;
+    v_WorldPos = a_Position;
+    gl_Position = u_ViewProj * vec4(a_Position, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+in vec2 v_Corner;
+in vec4 v_Color;
+in vec3 v_WorldPos;
+uniform vec3 u_CameraPos;
+uniform int u_FogOn;
+uniform vec3 u_FogColor;
+uniform vec2 u_FogRange;
+out vec4 o_Color;
+void main() {
+    float r = length(v_Corner);
+    if (r > 1.0) discard;
+    float core = 1.0 - smoothstep(0.35, 1.0, r);  // a bright middle fading to a soft rim
+    vec3 rgb = v_Color.rgb;
+    float fog = 1.0;
+    if (u_FogOn == 1) {
+        float dist = length(v_WorldPos - u_CameraPos);
+        fog = clamp((u_FogRange.y - dist) / max(u_FogRange.y - u_FogRange.x, 1e-4), 0.0, 1.0);
+        rgb = mix(u_FogColor, rgb, fog);
+    }
+    o_Color = vec4(rgb, v_Color.a * core);
+}
+)";
+
 /// The pieces of one program, in the order they are compiled.
 struct ProgramSource {
     const char* name;
@@ -183,7 +224,7 @@ struct ProgramSource {
     const char* fragment[4];
 };
 
-enum class Program { Lit, Unlit, Fill, FogSheet, Sky, Text, Count };
+enum class Program { Lit, Unlit, Fill, FogSheet, Sky, Text, Particle, Count };
 
 /// The pieces of each program, starting with `header`.
 inline ProgramSource SourceOf(Program program, const char* header) {
@@ -195,6 +236,7 @@ inline ProgramSource SourceOf(Program program, const char* header) {
             return {"fog sheet", {header, kFogSheetDefines, kSurfaceVertex}, {header, kFogSheetDefines, kFog, kSurfaceFragment}};
         case Program::Sky: return {"sky", {header, kSkyVertex, nullptr}, {header, kSkyFragment, nullptr, nullptr}};
         case Program::Text: return {"label", {header, kTextVertex, nullptr}, {header, kFog, kTextFragment, nullptr}};
+        case Program::Particle: return {"particle", {header, kParticleVertex, nullptr}, {header, kParticleFragment, nullptr, nullptr}};
         case Program::Count: break;
     }
     return {"?", {nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr, nullptr}};

@@ -33,9 +33,9 @@ public:
     /// Compact text of a float (the floating-point form: whole numbers below 1000, empty for 0).
     static std::string GetPrettyValue(float number);
 
-    /// `value` formatted as the custom number formats "0.#" (decimals = 1, leading zero) or "#"
-    /// (decimals = 0, no digits for zero) do: 7 significant digits first, as a float is
-    /// formatted, then rounded half away from zero to the decimals, trailing zeros dropped.
+    /// `value` in the custom number format "0.#" (decimals = 1, leading zero) or "#" (decimals =
+    /// 0, no digits for zero) of engine::NumberFormat: 7 significant digits first, as a float
+    /// is formatted, then rounded half away from zero to the decimals, trailing zeros dropped.
     static std::string FormatNumber(float value, int decimals, bool leadingZero);
 };
 

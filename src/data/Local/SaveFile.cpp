@@ -295,6 +295,18 @@ SaveFile::WriteResult SaveFile::Write(const std::string& text) const {
     }
     std::string error;
     result.ok = engine::Files::TryWriteAllTextAtomic(m_Path, text, error);
+    if (!result.ok && main.state == FileRead::State::Missing && IsSymlink(m_Path)) {
+        // A link that leads to no file, and into a place where none can be written (its folder
+        // is gone): it holds no data, and writing through it would fail every save for good.
+        // It is kept aside and the save is written in its place.
+        const Kept kept = KeepAside(m_Path, KeepMode::Move);
+        if (kept.ok) {
+            result.notes.push_back({engine::LogKind::Warning, "the save file " + m_Path + " is a link to a file that cannot be written (" + error +
+                                                                  "); the link was moved to " + kept.path + " and the save is written in its place"});
+            error.clear();
+            result.ok = engine::Files::TryWriteAllTextAtomic(m_Path, text, error);
+        }
+    }
     if (!result.ok) result.notes.push_back({engine::LogKind::Error, error});
     return result;
 }

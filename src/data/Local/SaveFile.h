@@ -10,7 +10,8 @@ namespace Vorlek::Data::Local {
 
 /// The player's save file and the rules that keep what the player earned:
 /// - a save goes through a new temporary file that is flushed and renamed over the old one; a
-///   linked save file is written through the link;
+///   linked save file is written through the link (a link to no file that cannot be written
+///   through, its target's folder being gone, is kept aside and a plain file saved instead);
 /// - the backup "<file>.bak" only ever receives a file that read as a complete, good record
 ///   (every field present and readable), so a partial file never pushes the last complete save
 ///   out;

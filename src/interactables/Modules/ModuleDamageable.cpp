@@ -54,6 +54,15 @@ void ModuleDamageable::CalculateHealth() {
     }
 }
 
+float ModuleDamageable::GetFullHealth() const {
+    switch (m_HealhType) {
+        case HealthType::Infinity: return 9999;
+        case HealthType::Health: return m_MaxHealth;
+        case HealthType::HitCount: return m_HealthDecreaseValue * std::max(1.f, m_MaxHitCount);
+    }
+    return m_MaxHealth;
+}
+
 bool ModuleDamageable::CanTakeDamage() const {
     if (!m_UseModule) return false;
     const RunnerGenerator::Interactable* owner = interactable.Get();

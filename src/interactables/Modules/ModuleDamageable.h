@@ -38,6 +38,9 @@ public:
     /// Load-time checks (m_MaxHitCount at least 1), then CalculateHealth().
     void Awake() override;
     void CalculateHealth();
+    /// The health the module starts with for its type (9999, m_MaxHealth, or the hit count's
+    /// product): what a health bar measures against.
+    float GetFullHealth() const;
     void OnDamageAction() override { Damage(); }
     /// One bullet hit.
     void Damage();

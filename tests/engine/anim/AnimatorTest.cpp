@@ -239,7 +239,7 @@ TEST_P(PoseTest, LoopingMotionsJoinUpAndMove) {
     EXPECT_GT(change + std::abs(a.bob - mid.bob) * 100.f, 1.f) << "the figure moves through the cycle";
 }
 
-INSTANTIATE_TEST_SUITE_P(Loops, PoseTest, ::testing::Values(PoseKind::Idle, PoseKind::Walk, PoseKind::Run, PoseKind::ShootWalk, PoseKind::Exercise),
+INSTANTIATE_TEST_SUITE_P(Loops, PoseTest, ::testing::Values(PoseKind::Idle, PoseKind::Walk, PoseKind::Run, PoseKind::ShootWalk, PoseKind::Exercise, PoseKind::Aim),
                          [](const auto& kind) { return *EnumTraits<PoseKind>::Info().NameOf(static_cast<std::int64_t>(kind.param)); });
 
 TEST(PoseMotions, RunningSwingsLegsFurtherThanWalkingAndDeathEndsLyingDown) {
@@ -247,6 +247,14 @@ TEST(PoseMotions, RunningSwingsLegsFurtherThanWalkingAndDeathEndsLyingDown) {
     const float run = std::abs(EvaluatePose(PoseKind::Run, 0.25f).hip[0].x - EvaluatePose(PoseKind::Run, 0.75f).hip[0].x);
     EXPECT_GT(run, walk * 1.5f);
     EXPECT_LT(EvaluatePose(PoseKind::ShootWalk, 0.3f).shoulder[1].x, -60.f) << "the gun arm points forward";
+    const StickPose aim = EvaluatePose(PoseKind::Aim, 0.4f);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LT(aim.shoulder[i].x, -80.f) << "both arms held out ahead";
+        EXPECT_LT(aim.elbow[i], 15.f) << "and nearly straight";
+        EXPECT_NEAR(aim.hip[i].x, EvaluatePose(PoseKind::Aim, 0.9f).hip[i].x, 1e-5f) << "standing: the legs do not walk";
+    }
+    EXPECT_GT(aim.shoulder[0].y, 0.f) << "the left hand reaches in to the grip";
+    EXPECT_LT(aim.shoulder[1].y, 0.f);
     EXPECT_NEAR(EvaluatePose(PoseKind::Death, 0.f).fall, 0.f, 1e-5f);
     EXPECT_LT(EvaluatePose(PoseKind::Death, 1.f).fall, -80.f);
     EXPECT_EQ(EvaluatePose(PoseKind::Death, 1.f).fall, EvaluatePose(PoseKind::Death, 5.f).fall);

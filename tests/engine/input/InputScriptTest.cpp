@@ -102,6 +102,30 @@ TEST(InputScriptFormatTest, ReadsWhatItWritesWithBlankLinesAndWindowsLineEnds) {
     EXPECT_EQ(InputScript::EventLine(events[0]), R"({"frame": 3, "kind": "down", "finger": 1, "x": 270, "y": 700.25})");
 }
 
+// A script may name any frame up to 2^63: a line for a frame far ahead waits for it without the
+// frames before it taking memory (each once took a slot, so frame 10^11 asked for terabytes).
+TEST(InputScriptScheduleTest, AFrameFarAheadTakesNoMemoryForTheFramesBeforeIt) {
+    const std::string text = R"({"frame": 2, "kind": "down", "finger": 0, "x": 10, "y": 10})"
+                             "\n"
+                             R"({"frame": 100000000000, "kind": "key-down", "key": "A"})"
+                             "\n"
+                             R"({"frame": 9223372036854775807, "kind": "up", "finger": 0})";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(text, "far.jsonl", script, error)) << error;
+    ScriptedInput scripted;
+    script.Schedule(scripted, {540, 960}, 1);
+    EXPECT_EQ(scripted.GetPendingFrames(), std::size_t{9223372036854775807});
+    std::vector<InputEvent> frame;
+    scripted.TakeFrame(frame);
+    EXPECT_TRUE(frame.empty()) << "frame 1";
+    scripted.TakeFrame(frame);
+    ASSERT_EQ(frame.size(), 1u) << "frame 2";
+    EXPECT_EQ(frame[0].kind, InputEvent::Kind::FingerDown);
+    EXPECT_EQ(scripted.GetPendingFrames(), std::size_t{9223372036854775807} - 2);
+    EXPECT_FALSE(scripted.IsEmpty());
+}
+
 // --- plays -------------------------------------------------------------------------------------
 
 /// What the game saw in one frame of a play.

@@ -69,8 +69,17 @@ protected:
         Game().m_IsPlayerAct = true;
         ASSERT_TRUE(StepUntilEvent("PlayStart"));
     }
+    /// The raises so far, without the gun's weapon changes (a level's gun picks its first weapon
+    /// while the level is set up).
+    std::vector<std::string> Seen() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : EventLines())
+            if (line.rfind("event OnChangeWeapon ", 0) != 0) lines.push_back(line);
+        return lines;
+    }
     std::vector<std::string> EventsSince(std::size_t from) const {
-        return std::vector<std::string>(EventLines().begin() + static_cast<long>(from), EventLines().end());
+        const std::vector<std::string> lines = Seen();
+        return std::vector<std::string>(lines.begin() + static_cast<long>(from), lines.end());
     }
 };
 
@@ -78,7 +87,7 @@ protected:
 
 TEST_F(LevelLoopTest, AFirstStartLoadsTheUISceneAndTheFirstLevelAndWaitsForTheTap) {
     StartToTap();
-    EXPECT_EQ(EventLines(), (Lines{Ev("LevelClearStart", 0), Ev("LevelClearEnd", 0), Ev("LevelSetupStart", 0), Ev("LevelSetupEnd", 0),
+    EXPECT_EQ(Seen(), (Lines{Ev("LevelClearStart", 0), Ev("LevelClearEnd", 0), Ev("LevelSetupStart", 0), Ev("LevelSetupEnd", 0),
                                    Ev("WaitTapToPlayStart", 0)}));
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"}));
     EXPECT_EQ(World().GetScenes().GetActive()->GetName(), "Level_1");
@@ -86,7 +95,7 @@ TEST_F(LevelLoopTest, AFirstStartLoadsTheUISceneAndTheFirstLevelAndWaitsForTheTa
     EXPECT_EQ(Game().m_DebugSceneName, "");
     EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 0);
     Step(200);
-    EXPECT_EQ(EventLines().size(), 5u) << "it waits there";
+    EXPECT_EQ(Seen().size(), 5u) << "it waits there";
 }
 
 TEST_F(LevelLoopTest, QuittingAfterAFirstStartWritesTheFreshRecordWithEveryUpgradeAtLevelZero) {
@@ -110,7 +119,7 @@ TEST_F(LevelLoopTest, ADamagedSaveSurvivesAsideAndTheGameStarts) {
 
 TEST_F(LevelLoopTest, OneCompletedLevelRunsTheWholeChainAndTheNextLevelSkipsTheTap) {
     StartToTap();
-    std::size_t mark = EventLines().size();
+    std::size_t mark = Seen().size();
     TapToPlay();
     ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
     Game().m_IsPlayerAct = true;
@@ -139,7 +148,7 @@ TEST_F(LevelLoopTest, AFailedLevelIsPlayedAgainWithoutBankingItsCoin) {
     Player().IncreaseInGameCoin(40, "", false, nullptr);
     Game().FailLevel();
     ASSERT_TRUE(StepUntilEvent("LevelFailStart"));
-    std::size_t mark = EventLines().size();
+    std::size_t mark = Seen().size();
     Game().RestartLevel();
     ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));
     EXPECT_EQ(EventsSince(mark), (Lines{Ev("LevelFailEnd", 0), Ev("LevelClearStart", 0), Ev("LevelClearEnd", 0), Ev("LevelSetupStart", 0),
@@ -327,7 +336,7 @@ TEST_F(LevelLoopTest, AMissingLevelSceneInTheOrderIsSkippedWithOneError) {
     EXPECT_EQ(errors[0], "[LevelSetup] the level scene \"NoSuchLevel\" does not exist; level 2 is skipped");
     EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"}));
     EXPECT_EQ(Player().m_Data.m_CurrentLevelIndex, 2);
-    EXPECT_EQ(EventLines()[3], Ev("LevelSetupEnd", 2));
+    EXPECT_EQ(Seen()[3], Ev("LevelSetupEnd", 2));
     EXPECT_EQ(Game().m_LevelLoadProgression, 1.f) << "the splash bar fills";
     TapToPlay();
     ASSERT_TRUE(StepUntilEvent("WaitPlayerActStart"));

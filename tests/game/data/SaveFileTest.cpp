@@ -330,6 +330,29 @@ TEST_F(SaveFileTest, ALinkThatLeadsNowhereReadableIsMovedAsideItself) {
     EXPECT_EQ(ReadDataFile("data.json"), SampleRecord().ToJson());
 }
 
+// A link to a file in a folder that is gone held nothing, and every save through it failed, so
+// nothing the player earned was ever saved.
+TEST_F(SaveFileTest, ALinkIntoAFolderThatIsGoneIsKeptAsideAndTheSaveWrittenInItsPlace) {
+    std::filesystem::create_symlink(DataDir() + "/gone/progress.json", SavePath());
+    SaveFile file(SavePath());
+    EXPECT_EQ(file.Load().source, SaveFile::Source::Missing);
+    ASSERT_TRUE(file.Save(SampleRecord()));
+    EXPECT_FALSE(std::filesystem::is_symlink(SavePath()));
+    EXPECT_EQ(ReadDataFile("data.json"), SampleRecord().ToJson());
+    const auto warnings = LogLines(LogKind::Warning, "is a link to a file that cannot be written");
+    ASSERT_EQ(warnings.size(), 1u);
+    const std::string aside = warnings[0].substr(warnings[0].find("moved to ") + 9, warnings[0].find(" and the save") - warnings[0].find("moved to ") - 9);
+    EXPECT_TRUE(std::filesystem::is_symlink(aside)) << "the link itself is kept: " << aside;
+    EXPECT_EQ(std::filesystem::read_symlink(aside), DataDir() + "/gone/progress.json");
+    // A link into a folder that exists is still written through.
+    std::filesystem::remove(SavePath());
+    std::filesystem::create_directories(DataDir() + "/synced");
+    std::filesystem::create_symlink(DataDir() + "/synced/progress.json", SavePath());
+    ASSERT_TRUE(file.Save(SampleRecord()));
+    EXPECT_TRUE(std::filesystem::is_symlink(SavePath()));
+    EXPECT_EQ(engine::Files::ReadAllText(DataDir() + "/synced/progress.json").value_or(""), SampleRecord().ToJson());
+}
+
 TEST_F(SaveFileTest, NegativeLevelIndexAndLoopCountReadAsZeroAndAreSavedAsZero) {
     WriteDataFile("data.json", R"({"m_CurrentLevelIndex":-3,"m_LevelLoopCount":-1,"m_Currencies":{"m_Coin":{"m_Value":70}}})");
     Player().LoadData();
