@@ -848,7 +848,11 @@ void BulletWorld::Sync() {
 
 void BulletWorld::SyncForQuery() {
     const TimeState& t = m_Owner.GetTime();
-    if (!m_SyncStale && t.frameCount == m_SyncFrame && t.fixedStepCount == m_SyncFixedStep && t.inFixedStep == m_SyncInFixedStep) return;
+    // Within a frame phase only a collider's move calls for another sync (the change list says so
+    // for the price of a size check): a cast made after a script moved something sees the move.
+    if (!m_SyncStale && t.frameCount == m_SyncFrame && t.fixedStepCount == m_SyncFixedStep && t.inFixedStep == m_SyncInFixedStep &&
+        m_Owner.GetTransformChanges().GetCount() == 0)
+        return;
     Sync();
     m_SyncFrame = t.frameCount;
     m_SyncFixedStep = t.fixedStepCount;

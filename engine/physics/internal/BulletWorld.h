@@ -133,7 +133,8 @@ public:
     // Frame ----------------------------------------------------------------------------------
     void Step(float dt);
     void Sync();
-    /// Syncs when transforms may have moved since the last sync (first query of a frame phase).
+    /// Syncs when transforms may have moved since the last sync: the first query of a frame phase,
+    /// and any query after a collider's transform moved or its object changed layer.
     void SyncForQuery();
 
     // Queries --------------------------------------------------------------------------------
@@ -277,7 +278,7 @@ private:
     std::size_t m_DrainIndex = 0;
     bool m_Draining = false;
 
-    // When the last sync ran: queries sync once per frame phase, and after every step.
+    // When the last sync ran: queries sync once per frame phase, after every step, and after moves.
     std::uint64_t m_SyncFrame = ~0ull;
     std::uint64_t m_SyncFixedStep = ~0ull;
     bool m_SyncInFixedStep = false;

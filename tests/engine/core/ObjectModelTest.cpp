@@ -308,6 +308,45 @@ TEST(TransformChangesTest, ListsWatchedTransformsOnceWhenTheyOrAnAncestorMoveOrC
     world->DestroyNow(child);
     EXPECT_EQ(changes.GetCount(), 0u) << "a destroyed transform leaves the list";
 }
+
+// The dirty flag stops the walk down the hierarchy, so a pose left dirty between takes would hide
+// every later move of an ancestor: each move of a grandparent, frame after frame, must list the
+// watched grandchild again and give it the new world matrix, even when nothing else reads a pose.
+TEST(TransformChangesTest, AGrandchildIsListedAndRecomputedOnEveryMoveOfAnAncestor) {
+    WorldScope world;
+    TransformChanges& changes = world->GetTransformChanges();
+    GameObject* root = GameObject::Create("Root");
+    GameObject* middle = GameObject::Create("Middle");
+    GameObject* leaf = GameObject::Create("Leaf");
+    middle->GetTransform().SetParent(&root->GetTransform());
+    leaf->GetTransform().SetParent(&middle->GetTransform());
+    leaf->GetTransform().SetLocalPosition({0, 0, 1});
+    Transform& t = leaf->GetTransform();
+    changes.Watch(t);
+    std::vector<Transform*> taken;
+    for (int frame = 1; frame <= 3; ++frame) {
+        root->GetTransform().SetLocalPosition({static_cast<float>(frame), 0, 0});
+        changes.Take(taken);
+        ASSERT_EQ(taken, std::vector<Transform*>{&t}) << "frame " << frame;
+        EXPECT_EQ(vec3(t.LocalToWorld()[3]), vec3(frame, 0, 1)) << "frame " << frame;
+    }
+    middle->GetTransform().SetLocalEulerAngles({0, 90, 0});  // a turn in the middle swings the leaf
+    changes.Take(taken);
+    ASSERT_EQ(taken.size(), 1u);
+    const vec3 swung = t.GetPosition();
+    EXPECT_NEAR(swung.x, 4.f, 1e-5f);
+    EXPECT_NEAR(swung.z, 0.f, 1e-5f);
+
+    // Moving the leaf under a new parent is a change too.
+    GameObject* other = GameObject::Create("Other");
+    other->GetTransform().SetPosition({0, 7, 0});
+    t.SetParent(&other->GetTransform(), false);
+    changes.Take(taken);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(t.GetPosition(), vec3(0, 7, 1));
+    root->GetTransform().SetLocalPosition({9, 9, 9});
+    EXPECT_EQ(changes.GetCount(), 0u) << "its old ancestors no longer move it";
+}
 }  // namespace
 
 namespace {
