@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -45,9 +46,73 @@ Digits FromScientific(const char* text, bool negative) {
     return n;
 }
 
+#ifdef __SIZEOF_INT128__
+/// The exact digits of a float by integer arithmetic, for every float from about 5e-7 to 1e38
+/// (false outside): |value| = m * 2^e exactly, which is m * 5^-e / 10^-e when e < 0. Formatting
+/// through printf's exact path costs a microsecond or more a number, and labels format theirs
+/// every frame.
+bool ExactDigitsByIntegers(float value, Digits& n) {
+    __extension__ typedef unsigned __int128 Wide;  // GCC and Clang have it on 64-bit targets
+    int exponent = 0;
+    const float fraction = std::frexp(std::fabs(value), &exponent);  // |value| = fraction * 2^exponent
+    n = Digits{};
+    n.negative = std::signbit(value);
+    if (fraction == 0) return true;
+    auto m = static_cast<std::uint32_t>(std::ldexp(fraction, 24));  // exact: a float has 24 bits
+    int e = exponent - 24;
+    while ((m & 1u) == 0) {
+        m >>= 1;
+        ++e;
+    }
+    Wide big = m;
+    int scale = 0;  // |value| = big / 10^scale
+    if (e >= 0) {
+        if (e > 103) return false;  // m < 2^24: the product stays below 2^127
+        big <<= e;
+    } else {
+        if (-e > 44) return false;  // 5^44 * 2^24 < 2^127
+        for (int i = 0; i < -e; ++i) big *= 5;
+        scale = -e;
+    }
+    char text[48];
+    int length = 0;
+    const auto emit = [&](std::uint64_t part, int minDigits) {
+        char chunk[20];
+        int count = 0;
+        do {
+            chunk[count++] = static_cast<char>('0' + part % 10);
+            part /= 10;
+        } while (part || count < minDigits);
+        while (count) text[length++] = chunk[--count];
+    };
+    constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
+    if (big >> 64) {
+        const Wide high = big / kChunk;
+        const auto low = static_cast<std::uint64_t>(big % kChunk);
+        if (high >> 64) {
+            emit(static_cast<std::uint64_t>(high / kChunk), 1);
+            emit(static_cast<std::uint64_t>(high % kChunk), 19);
+        } else {
+            emit(static_cast<std::uint64_t>(high), 1);
+        }
+        emit(low, 19);
+    } else {
+        emit(static_cast<std::uint64_t>(big), 1);
+    }
+    n.d.reserve(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) n.d.push_back(text[i] - '0');
+    n.point = length - scale;
+    Trim(n);
+    return true;
+}
+#endif
+
 /// The exact digits of a float (a float's decimal expansion is finite; 60 significant digits
 /// hold it for every value the game shows).
 Digits ExactDigits(float value) {
+#ifdef __SIZEOF_INT128__
+    if (Digits n; ExactDigitsByIntegers(value, n)) return n;
+#endif
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.60e", std::fabs(static_cast<double>(value)));
     return FromScientific(buf, std::signbit(value));
