@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
-#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -16,8 +15,41 @@ namespace {
 
 /// A number as decimal digits: value = 0.d1 d2 d3 ... x 10^point (point = digits before the
 /// decimal point; it may be zero or negative). No digits means zero.
+/// Decimal digits in place (a label formats its number every frame: no heap). A float's exact
+/// digits number 61 at most as read here, one more after rounding up.
+class DigitList {
+public:
+    bool empty() const { return m_Size == 0; }
+    std::size_t size() const { return m_Size; }
+    int& operator[](std::size_t i) { return m_Digits[i]; }
+    int operator[](std::size_t i) const { return m_Digits[i]; }
+    int back() const { return m_Digits[m_Size - 1]; }
+    void pop_back() { --m_Size; }
+    void clear() { m_Size = 0; }
+    void push_back(int digit) {
+        if (m_Size < kCapacity) m_Digits[m_Size++] = digit;
+    }
+    void push_front(int digit) {
+        if (m_Size == kCapacity) --m_Size;
+        for (std::size_t i = m_Size; i > 0; --i) m_Digits[i] = m_Digits[i - 1];
+        m_Digits[0] = digit;
+        ++m_Size;
+    }
+    void erase_front(std::size_t count) {
+        for (std::size_t i = count; i < m_Size; ++i) m_Digits[i - count] = m_Digits[i];
+        m_Size -= count;
+    }
+    void shrink(std::size_t count) { m_Size = std::min(m_Size, count); }
+    bool operator==(const DigitList& other) const { return std::equal(m_Digits, m_Digits + m_Size, other.m_Digits, other.m_Digits + other.m_Size); }
+
+private:
+    static constexpr std::size_t kCapacity = 128;
+    int m_Digits[kCapacity];
+    std::size_t m_Size = 0;
+};
+
 struct Digits {
-    std::vector<int> d;
+    DigitList d;
     int point = 0;
     bool negative = false;
     bool IsZero() const { return d.empty(); }
@@ -28,7 +60,7 @@ void Trim(Digits& n) {
     std::size_t lead = 0;
     while (lead < n.d.size() && n.d[lead] == 0) ++lead;
     if (lead) {
-        n.d.erase(n.d.begin(), n.d.begin() + static_cast<std::ptrdiff_t>(lead));
+        n.d.erase_front(lead);
         n.point -= static_cast<int>(lead);
     }
     if (n.d.empty()) n.point = 0;
@@ -99,7 +131,6 @@ bool ExactDigitsByIntegers(float value, Digits& n) {
     } else {
         emit(static_cast<std::uint64_t>(big), 1);
     }
-    n.d.reserve(static_cast<std::size_t>(length));
     for (int i = 0; i < length; ++i) n.d.push_back(text[i] - '0');
     n.point = length - scale;
     Trim(n);
@@ -134,13 +165,13 @@ void KeepDigits(Digits& n, int keep) {
     }
     if (keep >= static_cast<int>(n.d.size())) return;
     const bool up = n.d[static_cast<std::size_t>(keep)] >= 5;
-    n.d.resize(static_cast<std::size_t>(keep));
+    n.d.shrink(static_cast<std::size_t>(keep));
     if (up) {
         int i = keep - 1;
         while (i >= 0 && n.d[static_cast<std::size_t>(i)] == 9) n.d[static_cast<std::size_t>(i--)] = 0;
         if (i >= 0) ++n.d[static_cast<std::size_t>(i)];
         else {
-            n.d.insert(n.d.begin(), 1);
+            n.d.push_front(1);
             ++n.point;
         }
     }

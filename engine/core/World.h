@@ -173,6 +173,8 @@ private:
     std::vector<Ref<Object>> m_DestroyAtEndOfFrame;
     std::vector<DelayedDestroy> m_DelayedDestroys;
     std::vector<Ref<Behaviour>> m_PendingStarts;
+    std::vector<Ref<Behaviour>> m_StartBatch;  // scratch of RunPendingStarts
+    bool m_StartBatchInUse = false;
     std::vector<Ref<GameObject>> m_CompactComponents;
     HookList m_Hooks[3];
 

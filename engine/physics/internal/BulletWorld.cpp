@@ -834,13 +834,19 @@ void BulletWorld::Sync() {
         SyncBody(*b);
         ++i;
     }
+    SyncChangedColliders();
+}
+
+void BulletWorld::SyncChangedColliders() {
     // Colliders only where a transform moved (or an object changed layer): the level's static
-    // colliders are never looked at again once placed.
+    // colliders are never looked at again once placed. A collider of a body brings its body up to
+    // date first (cheap when it did not move), so a body moved since the last sync is placed too.
     m_Owner.GetTransformChanges().Take(m_Changed);
     for (Transform* t : m_Changed)
         for (const auto& component : t->GetGameObject().GetComponents())
             if (component->IsA<Collider>())
                 if (ColliderProxy* p = static_cast<Collider&>(*component).m_Proxy) {
+                    if (p->body && p->body->ref) SyncBody(*p->body);
                     SyncCollider(*p);
                     ++m_SyncedSinceStep;
                 }
@@ -848,11 +854,12 @@ void BulletWorld::Sync() {
 
 void BulletWorld::SyncForQuery() {
     const TimeState& t = m_Owner.GetTime();
-    // Within a frame phase only a collider's move calls for another sync (the change list says so
-    // for the price of a size check): a cast made after a script moved something sees the move.
-    if (!m_SyncStale && t.frameCount == m_SyncFrame && t.fixedStepCount == m_SyncFixedStep && t.inFixedStep == m_SyncInFixedStep &&
-        m_Owner.GetTransformChanges().GetCount() == 0)
+    if (!m_SyncStale && t.frameCount == m_SyncFrame && t.fixedStepCount == m_SyncFixedStep && t.inFixedStep == m_SyncInFixedStep) {
+        // Within a frame phase only what moved since (the change list) is synced again: a cast
+        // made after a script moved something sees the move, at the cost of what moved.
+        if (m_Owner.GetTransformChanges().GetCount() > 0) SyncChangedColliders();
         return;
+    }
     Sync();
     m_SyncFrame = t.frameCount;
     m_SyncFixedStep = t.fixedStepCount;

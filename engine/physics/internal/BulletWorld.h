@@ -212,6 +212,8 @@ private:
     void ReadColliderPose(ColliderProxy& p, vec3& scale) const;
     bool RefreshShape(ColliderProxy& p, const vec3& scale);
     void SyncCollider(ColliderProxy& p);
+    /// The colliders on the change list (and their bodies), the list emptied.
+    void SyncChangedColliders();
     int ChildIndex(const ColliderProxy& p) const;
     btTransform BodyPoseFromTransform(const BodyProxy& b) const;
     btTransform ChildWorldPose(const ColliderProxy& p) const;
