@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Runs every benchmark suite of runshot and prints one table (what `make bench` does).
 
-    tools/bench/run_all.py [--build build] [--filter REGEX] [--suites physics,render]
+    tools/bench/run_all.py [--build build] [--filter REGEX] [--suites physics,render,process]
     tools/bench/run_all.py --peers DIR [--rounds 5]   # side by side with the general engine
 
 Each suite is a Google Benchmark program in <build>/tools/bench. The renderer's suite opens a
 real window: without a display it runs under xvfb-run. Repeated benchmarks report their median.
+The "process" suite (process_bench.py) runs the real program on the shipped levels, headless and
+in a window, and prints a table of its own with the budgets.
 
 With --peers DIR (the folder of the peer projects, godot-physics and godot-render), the shared
 workloads run alternately, ours then the peer's, for several rounds; the table gives each
@@ -20,6 +22,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import process_bench  # noqa: E402  (the whole-process suite, beside this file)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"]
@@ -145,10 +150,13 @@ def all_suites(args):
             else:
                 unit = r.get("time_unit", "ns")
                 rows.append((suite, short_name(r["name"]), fmt_time(r["real_time"], unit), fmt_time(r["cpu_time"], unit), counters(r)))
-    # The whole-process benchmark (every shipped level played headless by the bot: simulated
-    # seconds per wall second, start-up, level load, peak memory) joins here with the levels.
-    rows.append(("levels", "whole-process runs", "(to come", "with the", "shipped levels)"))
     print_table(rows, ("suite", "benchmark", "time", "CPU", "counters"))
+    # The whole-process benchmark: the real program on the shipped levels, headless and windowed.
+    if not args.suites or "process" in args.suites.split(","):
+        print("running process_bench ...", file=sys.stderr)
+        result = process_bench.measure(args.build, args.process_rounds)
+        print(f"\nwhole process, medians of {result['rounds']} rounds ({'the bot' if result['play'] == 'bot' else 'scripted play'}):")
+        print_table(process_bench.rows(result), ("suite", "figure", "median", "budget", "note"))
 
 
 # --- side by side with the peer ---------------------------------------------------------------
@@ -223,6 +231,7 @@ def main():
     parser.add_argument("--suites", help="only these suites, comma separated (physics,render,...)")
     parser.add_argument("--peers", help="the folder of the peer projects: run the shared workloads side by side")
     parser.add_argument("--rounds", type=int, default=5, help="side-by-side rounds (default 5)")
+    parser.add_argument("--process-rounds", type=int, default=3, help="rounds of the whole-process suite (default 3)")
     args = parser.parse_args()
     if args.peers:
         side_by_side(args)
