@@ -2,7 +2,6 @@
 // the game exactly as the window's own events do.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -116,15 +115,14 @@ TEST(InputScriptScheduleTest, AFrameFarAheadTakesNoMemoryForTheFramesBeforeIt) {
     ASSERT_TRUE(InputScript::Parse(text, "far.jsonl", script, error)) << error;
     ScriptedInput scripted;
     script.Schedule(scripted, {540, 960}, 1);
-    // The count as the platform's size type holds it (the browser build's is 32 bits wide).
-    EXPECT_EQ(scripted.GetPendingFrames(), static_cast<std::size_t>(std::uint64_t{9223372036854775807}));
+    EXPECT_EQ(scripted.GetPendingFrames(), std::uint64_t{9223372036854775807});
     std::vector<InputEvent> frame;
     scripted.TakeFrame(frame);
     EXPECT_TRUE(frame.empty()) << "frame 1";
     scripted.TakeFrame(frame);
     ASSERT_EQ(frame.size(), 1u) << "frame 2";
     EXPECT_EQ(frame[0].kind, InputEvent::Kind::FingerDown);
-    EXPECT_EQ(scripted.GetPendingFrames(), static_cast<std::size_t>(std::uint64_t{9223372036854775807} - 2));
+    EXPECT_EQ(scripted.GetPendingFrames(), std::uint64_t{9223372036854775807} - 2);
     EXPECT_FALSE(scripted.IsEmpty());
 }
 
