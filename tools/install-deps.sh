@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev nlohmann-json3-dev
   libimgui-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri python3
 )
 if [[ ${1:-} == web ]]; then
   # emscripten, apt-get source's unpacker, and the browser of the browser check.
