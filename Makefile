@@ -85,8 +85,7 @@ SOAK_MEMORY_MB ?= 3072
 SOAK_SECONDS ?= 10800
 SOAK_OUT ?= $(ASAN_BUILD)/soak
 SOAK_ARGS ?=
-soak:
-	@./tools/install-deps.sh soak
+soak: deps
 	$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target runshot
 	rm -rf $(SOAK_OUT)
@@ -107,8 +106,14 @@ fuzz: fuzz-deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_PROGRAMS)
 	RUNSHOT_ASSETS=$(CURDIR)/assets tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# Builds and runs every benchmark suite and prints one table (tools/bench/run_all.py; the
+# renderer's suite runs under a virtual display when there is none). BENCH_ARGS="..." passes
+# options: --filter REGEX, --suites physics,render, or --peers DIR [--rounds N] to run the
+# shared workloads side by side with the general engine's (docs/performance.md).
+BENCH_ARGS ?=
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target $(shell ls tools/bench/*.cpp 2>/dev/null | xargs -n1 basename 2>/dev/null | sed 's/\.cpp$$//')
+	python3 tools/bench/run_all.py --build $(BUILD) $(BENCH_ARGS)
 
 # --- the browser build (docs/web.md) ----------------------------------------------------------
 WEB_BUILD ?= build-web

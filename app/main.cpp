@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", config.scene, "open this scene alone (engine checks, content previews)");
     cli.add_option("--level", config.level, "open this level scene beside the first scene and the UI");
     cli.add_flag("--trace-events", config.traceEvents, "print every event-bus raise");
+    cli.add_flag("--timings", config.timings, "print what the run cost when it ends: start-up, scene loads, frame times, memory");
     cli.add_option("--input", config.inputScript, "play this JSON-lines input script through the window-event path (docs/testing.md)")
         ->type_name("FILE");
     cli.add_option("--record-input", config.recordInput, "write the run's input to FILE as an input script")->type_name("FILE");

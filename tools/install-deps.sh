@@ -5,7 +5,6 @@
 #   install-deps.sh       the desktop build and its tests
 #   install-deps.sh web   also the browser build and its tests (make web, make test-web)
 #   install-deps.sh fuzz  also clang and libFuzzer with the sanitizer runtimes (make fuzz)
-#   install-deps.sh soak  also Python 3, which runs the soak's driver (make soak)
 set -euo pipefail
 
 packages=(
@@ -13,7 +12,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev nlohmann-json3-dev
   libimgui-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri python3
 )
 if [[ ${1:-} == web ]]; then
   # emscripten, apt-get source's unpacker, and the browser of the browser check.
@@ -21,9 +20,6 @@ if [[ ${1:-} == web ]]; then
 fi
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
-fi
-if [[ ${1:-} == soak ]]; then
-  packages+=(python3)
 fi
 
 say() { echo "runshot set-up: $*"; }

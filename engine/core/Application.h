@@ -37,6 +37,7 @@ struct AppConfig {
     std::string level;       // a level scene to open beside the start scene (the debug-scene path)
     std::vector<std::string> extraScenes;  // opened additively after the start scene, in order
     bool traceEvents = false;
+    bool timings = false;      // print what the run cost when it ends (--timings, read by the game)
     std::string inputScript;   // JSON-lines input fed through the window-event path (--input)
     std::string recordInput;   // where to write the run's input in that format (--record-input)
     std::vector<std::string> watches;  // values printed whenever they change (--watch)

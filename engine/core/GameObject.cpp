@@ -25,6 +25,13 @@ GameObject* GameObject::Create(std::string name) { return World::Current().Creat
 
 World& GameObject::GetWorld() const { return m_Scene->GetWorld(); }
 
+void GameObject::SetLayer(int layer) {
+    const int valid = layer < 0 || layer > 31 ? 0 : layer;
+    if (valid == m_Layer) return;
+    m_Layer = valid;
+    GetTransform().ListChange();  // what mirrors the object (its colliders) filters by layer
+}
+
 bool GameObject::IsLiveComponentOf(const Component* c, const ClassInfo& cls) {
     return c && !c->m_Destroyed && c->GetClass().IsA(cls);
 }

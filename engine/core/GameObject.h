@@ -35,7 +35,7 @@ public:
     void SetTag(std::string tag) { m_Tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
     int GetLayer() const { return m_Layer; }
-    void SetLayer(int layer) { m_Layer = layer < 0 || layer > 31 ? 0 : layer; }
+    void SetLayer(int layer);
 
     bool IsActiveSelf() const { return m_ActiveSelf; }
     bool IsActiveInHierarchy() const { return m_ActiveInHierarchy; }

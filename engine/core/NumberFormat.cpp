@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
-#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -15,8 +15,41 @@ namespace {
 
 /// A number as decimal digits: value = 0.d1 d2 d3 ... x 10^point (point = digits before the
 /// decimal point; it may be zero or negative). No digits means zero.
+/// Decimal digits in place (a label formats its number every frame: no heap). A float's exact
+/// digits number 61 at most as read here, one more after rounding up.
+class DigitList {
+public:
+    bool empty() const { return m_Size == 0; }
+    std::size_t size() const { return m_Size; }
+    int& operator[](std::size_t i) { return m_Digits[i]; }
+    int operator[](std::size_t i) const { return m_Digits[i]; }
+    int back() const { return m_Digits[m_Size - 1]; }
+    void pop_back() { --m_Size; }
+    void clear() { m_Size = 0; }
+    void push_back(int digit) {
+        if (m_Size < kCapacity) m_Digits[m_Size++] = digit;
+    }
+    void push_front(int digit) {
+        if (m_Size == kCapacity) --m_Size;
+        for (std::size_t i = m_Size; i > 0; --i) m_Digits[i] = m_Digits[i - 1];
+        m_Digits[0] = digit;
+        ++m_Size;
+    }
+    void erase_front(std::size_t count) {
+        for (std::size_t i = count; i < m_Size; ++i) m_Digits[i - count] = m_Digits[i];
+        m_Size -= count;
+    }
+    void shrink(std::size_t count) { m_Size = std::min(m_Size, count); }
+    bool operator==(const DigitList& other) const { return std::equal(m_Digits, m_Digits + m_Size, other.m_Digits, other.m_Digits + other.m_Size); }
+
+private:
+    static constexpr std::size_t kCapacity = 128;
+    int m_Digits[kCapacity];
+    std::size_t m_Size = 0;
+};
+
 struct Digits {
-    std::vector<int> d;
+    DigitList d;
     int point = 0;
     bool negative = false;
     bool IsZero() const { return d.empty(); }
@@ -27,7 +60,7 @@ void Trim(Digits& n) {
     std::size_t lead = 0;
     while (lead < n.d.size() && n.d[lead] == 0) ++lead;
     if (lead) {
-        n.d.erase(n.d.begin(), n.d.begin() + static_cast<std::ptrdiff_t>(lead));
+        n.d.erase_front(lead);
         n.point -= static_cast<int>(lead);
     }
     if (n.d.empty()) n.point = 0;
@@ -45,9 +78,72 @@ Digits FromScientific(const char* text, bool negative) {
     return n;
 }
 
+#ifdef __SIZEOF_INT128__
+/// The exact digits of a float by integer arithmetic, for every float from about 5e-7 to 1e38
+/// (false outside): |value| = m * 2^e exactly, which is m * 5^-e / 10^-e when e < 0. Formatting
+/// through printf's exact path costs a microsecond or more a number, and labels format theirs
+/// every frame.
+bool ExactDigitsByIntegers(float value, Digits& n) {
+    __extension__ typedef unsigned __int128 Wide;  // GCC and Clang have it on 64-bit targets
+    int exponent = 0;
+    const float fraction = std::frexp(std::fabs(value), &exponent);  // |value| = fraction * 2^exponent
+    n = Digits{};
+    n.negative = std::signbit(value);
+    if (fraction == 0) return true;
+    auto m = static_cast<std::uint32_t>(std::ldexp(fraction, 24));  // exact: a float has 24 bits
+    int e = exponent - 24;
+    while ((m & 1u) == 0) {
+        m >>= 1;
+        ++e;
+    }
+    Wide big = m;
+    int scale = 0;  // |value| = big / 10^scale
+    if (e >= 0) {
+        if (e > 103) return false;  // m < 2^24: the product stays below 2^127
+        big <<= e;
+    } else {
+        if (-e > 44) return false;  // 5^44 * 2^24 < 2^127
+        for (int i = 0; i < -e; ++i) big *= 5;
+        scale = -e;
+    }
+    char text[48];
+    int length = 0;
+    const auto emit = [&](std::uint64_t part, int minDigits) {
+        char chunk[20];
+        int count = 0;
+        do {
+            chunk[count++] = static_cast<char>('0' + part % 10);
+            part /= 10;
+        } while (part || count < minDigits);
+        while (count) text[length++] = chunk[--count];
+    };
+    constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
+    if (big >> 64) {
+        const Wide high = big / kChunk;
+        const auto low = static_cast<std::uint64_t>(big % kChunk);
+        if (high >> 64) {
+            emit(static_cast<std::uint64_t>(high / kChunk), 1);
+            emit(static_cast<std::uint64_t>(high % kChunk), 19);
+        } else {
+            emit(static_cast<std::uint64_t>(high), 1);
+        }
+        emit(low, 19);
+    } else {
+        emit(static_cast<std::uint64_t>(big), 1);
+    }
+    for (int i = 0; i < length; ++i) n.d.push_back(text[i] - '0');
+    n.point = length - scale;
+    Trim(n);
+    return true;
+}
+#endif
+
 /// The exact digits of a float (a float's decimal expansion is finite; 60 significant digits
 /// hold it for every value the game shows).
 Digits ExactDigits(float value) {
+#ifdef __SIZEOF_INT128__
+    if (Digits n; ExactDigitsByIntegers(value, n)) return n;
+#endif
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.60e", std::fabs(static_cast<double>(value)));
     return FromScientific(buf, std::signbit(value));
@@ -69,13 +165,13 @@ void KeepDigits(Digits& n, int keep) {
     }
     if (keep >= static_cast<int>(n.d.size())) return;
     const bool up = n.d[static_cast<std::size_t>(keep)] >= 5;
-    n.d.resize(static_cast<std::size_t>(keep));
+    n.d.shrink(static_cast<std::size_t>(keep));
     if (up) {
         int i = keep - 1;
         while (i >= 0 && n.d[static_cast<std::size_t>(i)] == 9) n.d[static_cast<std::size_t>(i--)] = 0;
         if (i >= 0) ++n.d[static_cast<std::size_t>(i)];
         else {
-            n.d.insert(n.d.begin(), 1);
+            n.d.push_front(1);
             ++n.point;
         }
     }

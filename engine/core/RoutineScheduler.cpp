@@ -204,10 +204,14 @@ bool RoutineScheduler::FrameWaitIsOver(const RoutineTask& t) const {
     }
 }
 
+// The lists a resume pass works from keep their storage from frame to frame (a steady game
+// allocates nothing here): each pass swaps a queue with a cleared scratch list.
 void RoutineScheduler::ResumeFrame() {
-    std::vector<std::uint64_t> snapshot;
+    std::vector<std::uint64_t>& snapshot = m_FrameSnapshot;
+    snapshot.clear();
     snapshot.swap(m_FrameQueue);
-    std::vector<std::uint64_t> keep;
+    std::vector<std::uint64_t>& keep = m_FrameKeep;
+    keep.clear();
     for (std::uint64_t id : snapshot) {
         RoutineTask* t = Find(id);
         if (!t || t->running) continue;
@@ -221,14 +225,16 @@ void RoutineScheduler::ResumeFrame() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    std::vector<std::uint64_t> snapshot;
+    std::vector<std::uint64_t>& snapshot = m_EndSnapshot;
+    snapshot.clear();
     snapshot.swap(m_EndQueue);
     for (std::uint64_t id : snapshot)
         if (RoutineTask* t = Find(id); t && !t->running && t->wait == WaitKind::EndOfFrame) Resume(*t);
 }
 
 void RoutineScheduler::ResumeFixedStep() {
-    std::vector<std::uint64_t> snapshot;
+    std::vector<std::uint64_t>& snapshot = m_FixedSnapshot;
+    snapshot.clear();
     snapshot.swap(m_FixedQueue);
     for (std::uint64_t id : snapshot)
         if (RoutineTask* t = Find(id); t && !t->running && t->wait == WaitKind::FixedStep) Resume(*t);

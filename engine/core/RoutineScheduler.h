@@ -64,6 +64,7 @@ private:
 
     std::unordered_map<std::uint64_t, std::unique_ptr<RoutineTask>> m_Tasks;
     std::vector<std::uint64_t> m_FrameQueue, m_EndQueue, m_FixedQueue, m_Ready;
+    std::vector<std::uint64_t> m_FrameSnapshot, m_FrameKeep, m_EndSnapshot, m_FixedSnapshot;  // scratch of the resume passes
     std::uint64_t m_NextId = 1;
     bool m_Draining = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ public:
     std::size_t GetRootCount() const { return m_Roots.size() - m_Holes; }
     /// The world the scene belongs to (the way objects reach their world).
     World& GetWorld() const { return *m_World; }
+    /// Main-thread time its load took: reading and parsing its file and making its objects
+    /// (Awake and OnEnable included), without the frames between the steps of an asynchronous
+    /// load. Zero for a scene made at run time.
+    double GetLoadSeconds() const { return m_LoadSeconds; }
+    /// The scene's place among the scenes this world loaded from files (1 for the first, 0 for a
+    /// scene made at run time): tells a new load from a scene seen before.
+    std::uint64_t GetLoadNumber() const { return m_LoadNumber; }
 
 private:
     friend class World;
@@ -41,6 +49,8 @@ private:
     mutable std::vector<GameObject*> m_Roots;  // in hierarchy order; null where a root was removed
     mutable std::size_t m_Holes = 0;
     bool m_Loaded = false;
+    double m_LoadSeconds = 0;
+    std::uint64_t m_LoadNumber = 0;
 };
 
 enum class LoadSceneMode { Single, Additive };

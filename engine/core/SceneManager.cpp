@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/Check.h"
@@ -14,6 +15,12 @@ namespace fs = std::filesystem;
 namespace engine {
 
 static constexpr std::string_view kSceneSuffix = ".scene.json";
+
+namespace {
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
 
 SceneManager::SceneManager(World& world) : m_World(world) { RefreshRegistry(); }
 
@@ -95,14 +102,22 @@ void SceneManager::LogFailure(const std::string& name, const std::string& error)
     Log::Warning("scene \"" + name + "\" was not loaded; the loaded scenes stay as they were");
 }
 
+void SceneManager::Stamp(Scene& scene, double seconds) {
+    scene.m_LoadSeconds = seconds;
+    scene.m_LoadNumber = ++m_LoadCount;
+}
+
 Scene* SceneManager::LoadNow(const std::string& name, LoadSceneMode mode, std::string* errorOut) {
+    const auto start = std::chrono::steady_clock::now();
     std::string error;
     auto doc = ReadDocument(name, error);
     Scene* scene = doc ? Build(name, *doc, mode, error) : nullptr;
     if (!scene) {
         LogFailure(name, error);
         if (errorOut) *errorOut = error;
+        return nullptr;
     }
+    Stamp(*scene, SecondsSince(start));
     return scene;
 }
 
@@ -168,6 +183,7 @@ bool SceneManager::StepOperation(Operation& op) {
         op.state->done = true;
         return true;
     }
+    const auto start = std::chrono::steady_clock::now();
     if (op.stage == 0) {
         std::string error;
         op.document = ReadDocument(op.name, error);
@@ -177,14 +193,17 @@ bool SceneManager::StepOperation(Operation& op) {
         }
         op.stage = 1;
         op.state->progress = 0.5f;
+        op.seconds += SecondsSince(start);
         return false;
     }
     std::string error;
-    if (!Build(op.name, *op.document, op.mode, error)) {
+    Scene* scene = Build(op.name, *op.document, op.mode, error);
+    if (!scene) {
         Fail(op, error);
         return true;
     }
     op.document.reset();
+    Stamp(*scene, op.seconds + SecondsSince(start));
     op.state->progress = 1;
     op.state->done = true;
     return true;

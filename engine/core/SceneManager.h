@@ -70,9 +70,12 @@ private:
         std::shared_ptr<const ContentDocument> document;
         std::uint64_t requestFrame = 0;
         int stage = 0;
+        double seconds = 0;  // spent in its steps so far
     };
     std::shared_ptr<const ContentDocument> ReadDocument(const std::string& name, std::string& error) const;
     Scene* Build(const std::string& name, const ContentDocument& doc, LoadSceneMode mode, std::string& error);
+    /// Stamps a built scene with its load time and number.
+    void Stamp(Scene& scene, double seconds);
     /// The file a scene is read from (or "<Name>.scene.json" for registered text).
     std::string SourceOf(const std::string& name) const;
     static void LogFailure(const std::string& name, const std::string& error);
@@ -86,6 +89,7 @@ private:
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     Scene* m_Active = nullptr;
     std::deque<Operation> m_Operations;
+    std::uint64_t m_LoadCount = 0;
 };
 
 /// Static access to the scenes of the current world.

@@ -28,9 +28,19 @@ void Transform::MarkDirty() {
 }
 
 void Transform::MarkDirtyDown() {
-    if (m_Dirty) return;  // a dirty transform's descendants are dirty already
+    if (m_Dirty) return;  // a dirty transform's descendants are dirty already (and listed when watched)
     m_Dirty = true;
+    ListChange();
     for (Transform* c : m_Children) c->MarkDirtyDown();
+}
+
+Transform::~Transform() { StopWatching(); }
+
+void Transform::StopWatching() {
+    if (!m_ChangeList) return;
+    m_ChangeList->Unlist(*this);
+    m_ChangeList = nullptr;
+    m_Watchers = 0;
 }
 
 std::uint64_t Transform::GetVersion() const {

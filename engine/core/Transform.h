@@ -4,14 +4,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TransformChanges.h"
 
 namespace engine {
 
 enum class Space { Self, World };
 
 /// Position, rotation and scale of a scene object, and its place in the hierarchy. Every scene
-/// object has exactly one, created with it. World values are cached and recomputed lazily when
-/// this transform or an ancestor changes.
+/// object has exactly one, created with it. World values are cached and recomputed lazily, and
+/// only when this transform or an ancestor changed; systems that mirror transforms learn which
+/// changed from the world's TransformChanges list instead of looking at all of them.
 class Transform final : public Component {
     RS_CLASS(Transform, Component)
 public:
@@ -75,9 +77,18 @@ public:
     /// system that remembers it can tell cheaply whether the object moved since it last looked.
     std::uint64_t GetVersion() const;
 
+    ~Transform() override;
+
 private:
     friend class GameObject;
     friend class World;
+    friend class TransformChanges;
+    /// A watched transform goes on its change list (once until the list is taken).
+    void ListChange() {
+        if (m_ChangeList) m_ChangeList->List(*this);
+    }
+    /// Off the change list for good (its object is being destroyed).
+    void StopWatching();
     void MarkDirty();
     void MarkDirtyDown();
     void Recompute() const;
@@ -94,6 +105,9 @@ private:
     mutable vec3 m_LossyScale{1};
     mutable bool m_Dirty = true;
     std::uint64_t m_ChangeStamp = 0;  // the global change counter when this transform last changed
+    TransformChanges* m_ChangeList = nullptr;  // while watched
+    std::uint32_t m_Watchers = 0;
+    std::int32_t m_ChangeSlot = -1;  // in the change list, or -1
 };
 
 }  // namespace engine

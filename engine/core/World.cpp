@@ -151,8 +151,14 @@ void World::RunFixedStep() {
 }
 
 void World::RunPendingStarts() {
+    // The batch keeps its storage from frame to frame (pooled objects start every frame); a Start
+    // that runs a frame of its own gets a batch of its own.
+    std::vector<Ref<Behaviour>> own;
+    std::vector<Ref<Behaviour>>& batch = m_StartBatchInUse ? own : m_StartBatch;
+    const bool outer = !m_StartBatchInUse;
+    m_StartBatchInUse = true;
     while (!m_PendingStarts.empty()) {
-        std::vector<Ref<Behaviour>> batch;
+        batch.clear();
         batch.swap(m_PendingStarts);
         for (auto& ref : batch) {
             Behaviour* b = ref.Get();
@@ -163,6 +169,8 @@ void World::RunPendingStarts() {
             InvokeHook(*b, "Start", [b] { b->Start(); });
         }
     }
+    batch.clear();
+    if (outer) m_StartBatchInUse = false;
 }
 
 void World::HookList::Add(Behaviour* b, int slot) {
@@ -364,6 +372,7 @@ void World::DestroyObjectNow(GameObject& go) {
     go.m_Attached = false;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;
+        g->GetTransform().StopWatching();  // no system is handed a destroyed transform
         for (auto& c : g->m_Components) c->InvalidateHandles();
         g->InvalidateHandles();
         ReleaseObjectStorage(*g);

@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
+#include "engine/core/TransformChanges.h"
 
 namespace engine {
 
@@ -76,6 +77,8 @@ public:
     AssetDatabase& GetAssets();
     TemplateLibrary& GetTemplates();
     const ProjectSettings& GetProjectSettings() const { return *m_ProjectSettings; }
+    /// The watched transforms that changed (the physics world's view of what moved).
+    TransformChanges& GetTransformChanges() { return m_TransformChanges; }
 
     template <class T>
     T& GetSystem() {
@@ -157,6 +160,7 @@ private:
     void CompactComponents();
 
     World* m_Previous = nullptr;
+    TransformChanges m_TransformChanges;  // first made, last gone: outlives every transform
     TimeState m_Time;
     RandomGenerator m_Random;
     std::unique_ptr<ProjectSettings> m_ProjectSettings;
@@ -169,6 +173,8 @@ private:
     std::vector<Ref<Object>> m_DestroyAtEndOfFrame;
     std::vector<DelayedDestroy> m_DelayedDestroys;
     std::vector<Ref<Behaviour>> m_PendingStarts;
+    std::vector<Ref<Behaviour>> m_StartBatch;  // scratch of RunPendingStarts
+    bool m_StartBatchInUse = false;
     std::vector<Ref<GameObject>> m_CompactComponents;
     HookList m_Hooks[3];
 

@@ -199,7 +199,7 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::string& e
 void InputScript::Schedule(ScriptedInput& script, vec2 screenSize, std::uint64_t nextFrame) const {
     const vec2 scale = m_HasSize ? screenSize / m_Size : vec2(1);
     for (const InputScriptEvent& e : m_Events) {
-        script.WriteAt(e.frame > nextFrame ? static_cast<std::size_t>(e.frame - nextFrame) : 0);
+        script.WriteAt(e.frame > nextFrame ? e.frame - nextFrame : 0);
         const vec2 p(e.position.x * scale.x, screenSize.y - e.position.y * scale.y);
         switch (e.kind) {
             case InputEvent::Kind::FingerDown: script.Down(e.finger, p); break;

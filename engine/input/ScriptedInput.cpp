@@ -58,11 +58,11 @@ ScriptedInput& ScriptedInput::KeyUp(Key key) {
 }
 
 ScriptedInput& ScriptedInput::Wait(int frames) {
-    m_Write += static_cast<std::size_t>(std::max(0, frames));
+    m_Write += static_cast<std::uint64_t>(std::max(0, frames));
     return *this;
 }
 
-ScriptedInput& ScriptedInput::WriteAt(std::size_t framesAhead) {
+ScriptedInput& ScriptedInput::WriteAt(std::uint64_t framesAhead) {
     m_Write = framesAhead;
     return *this;
 }
@@ -85,8 +85,8 @@ void ScriptedInput::Clear() {
     m_Write = 0;
 }
 
-std::size_t ScriptedInput::GetPendingFrames() const {
-    return m_Frames.empty() ? 0 : static_cast<std::size_t>(m_Frames.rbegin()->first - m_Taken + 1);
+std::uint64_t ScriptedInput::GetPendingFrames() const {
+    return m_Frames.empty() ? 0 : m_Frames.rbegin()->first - m_Taken + 1;
 }
 
 void ScriptedInput::TakeFrame(std::vector<InputEvent>& out) {

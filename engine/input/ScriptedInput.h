@@ -39,7 +39,7 @@ public:
     /// Later events happen `frames` frames later.
     ScriptedInput& Wait(int frames = 1);
     /// Later events happen `framesAhead` frames after the next frame read (0: in that frame).
-    ScriptedInput& WriteAt(std::size_t framesAhead);
+    ScriptedInput& WriteAt(std::uint64_t framesAhead);
 
     /// Down on one frame, up on the next.
     ScriptedInput& Tap(vec2 position, int finger = 0);
@@ -51,7 +51,7 @@ public:
 
     bool IsEmpty() const { return m_Frames.empty(); }
     /// Frames still holding events (including empty frames before them).
-    std::size_t GetPendingFrames() const;
+    std::uint64_t GetPendingFrames() const;
     void Clear();
 
     /// The input system's side: the events of the next frame (empty when nothing is scripted).
@@ -64,7 +64,7 @@ private:
     // before it taking memory.
     std::map<std::uint64_t, std::vector<InputEvent>> m_Frames;
     std::uint64_t m_Taken = 0;  // frames read so far
-    std::size_t m_Write = 0;    // frame being written, relative to the next frame read
+    std::uint64_t m_Write = 0;  // frame being written, relative to the next frame read
 };
 
 }  // namespace engine

@@ -5,11 +5,37 @@
 
 namespace engine {
 
-PhysicsWorld::PhysicsWorld() : m_Backend(std::make_unique<physics_internal::BulletWorld>(World::Current())) {}
-PhysicsWorld::~PhysicsWorld() = default;
+namespace {
+// The last world asked for and its physics: every cast asks, and a system lookup by type costs
+// more than a short cast. Cleared when that physics goes (with its world).
+const World* g_LastWorld = nullptr;
+PhysicsWorld* g_LastPhysics = nullptr;
+}  // namespace
 
-PhysicsWorld& PhysicsWorld::Get() { return World::Current().GetSystem<PhysicsWorld>(); }
-PhysicsWorld* PhysicsWorld::Find() { return World::HasCurrent() ? World::Current().FindSystem<PhysicsWorld>() : nullptr; }
+PhysicsWorld::PhysicsWorld() : m_Backend(std::make_unique<physics_internal::BulletWorld>(World::Current())) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (g_LastPhysics == this) {
+        g_LastPhysics = nullptr;
+        g_LastWorld = nullptr;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    World& world = World::Current();
+    if (&world == g_LastWorld) return *g_LastPhysics;
+    PhysicsWorld& physics = world.GetSystem<PhysicsWorld>();
+    g_LastWorld = &world;
+    g_LastPhysics = &physics;
+    return physics;
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+    World* world = World::TryCurrent();
+    if (!world) return nullptr;
+    if (world == g_LastWorld) return g_LastPhysics;
+    return world->FindSystem<PhysicsWorld>();
+}
 
 void PhysicsWorld::FixedStep(float dt) { m_Backend->Step(dt); }
 vec3 PhysicsWorld::GetGravity() const { return m_Backend->GetGravity(); }
@@ -20,5 +46,6 @@ void PhysicsWorld::SetLayersCollide(int layerA, int layerB, bool collide) { m_Ba
 std::size_t PhysicsWorld::GetColliderCount() const { return m_Backend->GetColliderCount(); }
 std::size_t PhysicsWorld::GetBodyCount() const { return m_Backend->GetBodyCount(); }
 std::size_t PhysicsWorld::GetPairCount() const { return m_Backend->GetPairCount(); }
+std::size_t PhysicsWorld::GetSyncedColliderCount() const { return m_Backend->GetSyncedColliderCount(); }
 
 }  // namespace engine

@@ -12,7 +12,8 @@ class BulletWorld;
 }
 
 /// The physics of one world (an engine system, made on first use). Each fixed step it brings
-/// colliders and bodies up to date with their transforms (only those whose transform changed),
+/// colliders and bodies up to date with their transforms (only the colliders whose transform
+/// changed, from the world's TransformChanges list, and the bodies),
 /// advances the simulation by exactly the step, writes dynamic bodies back to their transforms,
 /// then calls the trigger and collision callbacks: enter when an overlap starts, stay while it
 /// lasts, exit when it ends. Exits also run at once when a collider of a pair is disabled, its
@@ -40,6 +41,9 @@ public:
     std::size_t GetColliderCount() const;
     std::size_t GetBodyCount() const;
     std::size_t GetPairCount() const;
+    /// Colliders synced for the last step (by the queries before it and by the step): those whose
+    /// transform moved or whose object changed layer; a level's static colliders never come up.
+    std::size_t GetSyncedColliderCount() const;
 
     physics_internal::BulletWorld& Backend() { return *m_Backend; }
 

@@ -27,6 +27,21 @@ void Mesh::SetData(MeshData data) {
     Prepare();
 }
 
+void Mesh::SetLods(std::vector<MeshLod> lods) {
+    std::erase_if(lods, [this](const MeshLod& l) { return !l.mesh || l.mesh.get() == this || l.mesh->GetTriangleCount() == 0; });
+    std::sort(lods.begin(), lods.end(), [](const MeshLod& a, const MeshLod& b) { return a.maxScreenRadius > b.maxScreenRadius; });
+    m_Lods = std::move(lods);
+}
+
+const Mesh& Mesh::ForScreenRadius(float screenRadius) const {
+    const Mesh* chosen = this;
+    for (const MeshLod& lod : m_Lods) {
+        if (!(screenRadius <= lod.maxScreenRadius)) break;
+        chosen = lod.mesh.get();
+    }
+    return *chosen;
+}
+
 void Mesh::Prepare() {
     ++m_Version;
     MeshData& d = m_Data;

@@ -18,6 +18,15 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
+class Mesh;
+
+/// A coarser stand-in for a mesh, drawn while the mesh looks small: while the radius of its
+/// bounding sphere spans at most `maxScreenRadius` pixels on screen.
+struct MeshLod {
+    std::shared_ptr<Mesh> mesh;
+    float maxScreenRadius = 0;
+};
+
 /// A mesh shared by renderers. It works headless: the data lives on the CPU and is uploaded to
 /// the GPU the first time a renderer draws it (and again after SetData).
 class Mesh {
@@ -46,6 +55,15 @@ public:
     /// Counts every SetData; the renderer re-uploads when it changes.
     std::uint64_t GetVersion() const { return m_Version; }
 
+    /// Coarser variants (levels of detail), any order; the renderer draws the coarsest one whose
+    /// limit the mesh's size on screen is within, else this mesh. Culling and sorting keep using
+    /// this mesh's bounds. Variants that are null or have no triangles are left out.
+    void SetLods(std::vector<MeshLod> lods);
+    /// Finest first (largest limit first).
+    const std::vector<MeshLod>& GetLods() const { return m_Lods; }
+    /// The mesh to draw when its bounding sphere's radius spans `screenRadius` pixels.
+    const Mesh& ForScreenRadius(float screenRadius) const;
+
     /// GPU names of the uploaded copy (0 until drawn once); kept by the renderer.
     struct GpuCopy {
         std::uint32_t vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -63,6 +81,7 @@ private:
     float m_BoundsRadius = 0;
     vec3 m_Min{0}, m_Max{0};
     std::uint64_t m_Version = 0;
+    std::vector<MeshLod> m_Lods;
     mutable GpuCopy m_Gpu;
 };
 

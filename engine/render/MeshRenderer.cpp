@@ -35,14 +35,9 @@ void MeshRenderer::SetPrimitive(PrimitiveType type) {
 }
 
 bool MeshRenderer::SetPrimitive(std::string_view name) {
-    const auto type = PrimitiveFromName(name);
-    if (!type) {
-        Log::Error("MeshRenderer on " + DebugPath() + ": no primitive mesh named \"" + std::string(name) +
-                   "\" (cube, sphere, capsule, cylinder, plane, quad)");
-        return false;
-    }
-    SetPrimitive(*type);
-    return true;
+    const auto type = PrimitiveFromName(name, "MeshRenderer on " + DebugPath());
+    if (type) SetPrimitive(*type);
+    return type.has_value();
 }
 
 Material* MeshRenderer::GetMaterial() {

@@ -3,7 +3,11 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/internal/MeshBuild.h"
 
@@ -77,13 +81,13 @@ std::vector<Ring> HemisphereRings(float centreY, float radius, float fromAngle, 
     return rings;
 }
 
-MeshData BuildSphere() { return BuildRings(HemisphereRings(0, 0.5f, 0, kPi, 16), 24); }
+MeshData BuildSphere(int segments, int rings) { return BuildRings(HemisphereRings(0, 0.5f, 0, kPi, rings), segments); }
 
-MeshData BuildCapsule() {
-    std::vector<Ring> rings = HemisphereRings(0.5f, 0.5f, 0, kPi / 2, 8);
-    const std::vector<Ring> bottom = HemisphereRings(-0.5f, 0.5f, kPi / 2, kPi, 8);
+MeshData BuildCapsule(int segments, int capRings) {
+    std::vector<Ring> rings = HemisphereRings(0.5f, 0.5f, 0, kPi / 2, capRings);
+    const std::vector<Ring> bottom = HemisphereRings(-0.5f, 0.5f, kPi / 2, kPi, capRings);
     rings.insert(rings.end(), bottom.begin(), bottom.end());
-    return BuildRings(rings, 24);
+    return BuildRings(rings, segments);
 }
 
 void AddDisc(MeshData& m, float y, float ny, int segments) {
@@ -100,26 +104,27 @@ void AddDisc(MeshData& m, float y, float ny, int segments) {
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) render_internal::AddTriangle(m, centre, centre + 1 + s, centre + 2 + s);
 }
 
-MeshData BuildCylinder() {
-    MeshData m = BuildRings({{1, 0.5f, 0, 1}, {-1, 0.5f, 0, 1}}, 24);
-    AddDisc(m, 1, 1, 24);
-    AddDisc(m, -1, -1, 24);
+MeshData BuildCylinder(int segments) {
+    MeshData m = BuildRings({{1, 0.5f, 0, 1}, {-1, 0.5f, 0, 1}}, segments);
+    AddDisc(m, 1, 1, segments);
+    AddDisc(m, -1, -1, segments);
     return m;
 }
 
-MeshData BuildPlane() {
+MeshData BuildPlane(int n) {
     MeshData m;
-    constexpr int n = 10;
     for (int z = 0; z <= n; ++z)
         for (int x = 0; x <= n; ++x) {
-            m.positions.push_back({static_cast<float>(x) - 5.f, 0, static_cast<float>(z) - 5.f});
+            const float cell = 10.f / static_cast<float>(n);
+            m.positions.push_back({static_cast<float>(x) * cell - 5.f, 0, static_cast<float>(z) * cell - 5.f});
             m.normals.push_back(axis::Up);
-            m.uvs.push_back({static_cast<float>(x) / n, static_cast<float>(z) / n});
+            m.uvs.push_back({static_cast<float>(x) / static_cast<float>(n), static_cast<float>(z) / static_cast<float>(n)});
         }
-    for (std::uint32_t z = 0; z < n; ++z)
-        for (std::uint32_t x = 0; x < n; ++x) {
-            const std::uint32_t a = z * (n + 1) + x;
-            render_internal::AddQuad(m, a, a + 1, a + n + 2, a + n + 1);
+    const auto cells = static_cast<std::uint32_t>(n);
+    for (std::uint32_t z = 0; z < cells; ++z)
+        for (std::uint32_t x = 0; x < cells; ++x) {
+            const std::uint32_t a = z * (cells + 1) + x;
+            render_internal::AddQuad(m, a, a + 1, a + cells + 2, a + cells + 1);
         }
     return m;
 }
@@ -131,6 +136,49 @@ MeshData BuildQuad() {
     m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     render_internal::AddQuad(m, 0, 1, 2, 3);
     return m;
+}
+
+/// The full-detail tessellations: what every shape looks like up close.
+constexpr int kRoundSegments = 24, kSphereRings = 16, kCapsuleCapRings = 8, kPlaneCells = 10;
+
+/// How far (in pixels) a coarser outline may stray from the full one on screen.
+constexpr float kMaxOutlineError = 0.5f;
+
+/// The largest on-screen radius of the bounding sphere at which a round surface of radius
+/// `round`, tessellated in steps of `stepRadians`, still keeps its outline within
+/// kMaxOutlineError of the true curve (a chord's sagitta is r (1 - cos(step / 2))).
+float MaxScreenRadius(float boundsRadius, float round, float stepRadians) {
+    return kMaxOutlineError * boundsRadius / (round * (1.f - std::cos(stepRadians * 0.5f)));
+}
+
+float Step(int divisions, float arc) { return arc / static_cast<float>(divisions); }
+
+std::vector<MeshLod> BuildLods(PrimitiveType type, float boundsRadius) {
+    std::vector<MeshLod> lods;
+    auto add = [&](MeshData data, float step, float round) {
+        lods.push_back({Mesh::Create(std::move(data)), MaxScreenRadius(boundsRadius, round, step)});
+    };
+    switch (type) {
+        case PrimitiveType::Sphere:
+            for (auto [segments, rings] : {std::pair{16, 10}, {12, 8}, {8, 6}, {6, 4}})
+                add(BuildSphere(segments, rings), std::max(Step(segments, 2 * kPi), Step(rings, kPi)), 0.5f);
+            break;
+        case PrimitiveType::Capsule:
+            for (auto [segments, rings] : {std::pair{16, 5}, {12, 4}, {8, 3}, {6, 2}})
+                add(BuildCapsule(segments, rings), std::max(Step(segments, 2 * kPi), Step(rings, kPi / 2)), 0.5f);
+            break;
+        case PrimitiveType::Cylinder:
+            for (int segments : {16, 12, 8, 6}) add(BuildCylinder(segments), Step(segments, 2 * kPi), 0.5f);
+            break;
+        case PrimitiveType::Plane: {
+            // Flat: one cell draws exactly what ten by ten do, at any size.
+            lods.push_back({Mesh::Create(BuildPlane(1)), std::numeric_limits<float>::max()});
+            break;
+        }
+        case PrimitiveType::Cube:
+        case PrimitiveType::Quad: break;
+    }
+    return lods;
 }
 
 struct PrimitiveCache {
@@ -150,10 +198,10 @@ std::string_view PrimitiveName(PrimitiveType type) { return kNames[static_cast<s
 MeshData BuildPrimitive(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Cube: return BuildCube();
-        case PrimitiveType::Sphere: return BuildSphere();
-        case PrimitiveType::Capsule: return BuildCapsule();
-        case PrimitiveType::Cylinder: return BuildCylinder();
-        case PrimitiveType::Plane: return BuildPlane();
+        case PrimitiveType::Sphere: return BuildSphere(kRoundSegments, kSphereRings);
+        case PrimitiveType::Capsule: return BuildCapsule(kRoundSegments, kCapsuleCapRings);
+        case PrimitiveType::Cylinder: return BuildCylinder(kRoundSegments);
+        case PrimitiveType::Plane: return BuildPlane(kPlaneCells);
         case PrimitiveType::Quad: return BuildQuad();
     }
     return {};
@@ -161,8 +209,17 @@ MeshData BuildPrimitive(PrimitiveType type) {
 
 std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type) {
     auto& slot = World::Current().Statics<PrimitiveCache>().meshes[static_cast<std::size_t>(type)];
-    if (!slot) slot = Mesh::Create(BuildPrimitive(type));
+    if (!slot) {
+        slot = Mesh::Create(BuildPrimitive(type));
+        slot->SetLods(BuildLods(type, slot->GetBoundsRadius()));
+    }
     return slot;
+}
+
+std::optional<PrimitiveType> PrimitiveFromName(std::string_view name, const std::string& owner) {
+    const auto type = PrimitiveFromName(name);
+    if (!type) Log::Error(owner + ": no primitive mesh named \"" + std::string(name) + "\" (cube, sphere, capsule, cylinder, plane, quad)");
+    return type;
 }
 
 }  // namespace engine

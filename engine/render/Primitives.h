@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/render/Mesh.h"
@@ -14,10 +15,15 @@ enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 /// The shape's name as content writes it ("cube", "sphere", ...; any letter case), or nothing.
 std::optional<PrimitiveType> PrimitiveFromName(std::string_view name);
+/// The same, logging an unknown name as a fault of `owner` (e.g. "MeshRenderer on Level/Gate").
+std::optional<PrimitiveType> PrimitiveFromName(std::string_view name, const std::string& owner);
 std::string_view PrimitiveName(PrimitiveType type);
 
+/// The shape at full detail.
 MeshData BuildPrimitive(PrimitiveType type);
-/// One shared mesh per shape in the current world (built on first use).
+/// One shared mesh per shape in the current world (built on first use). The round shapes and
+/// the plane carry coarser variants (Mesh::GetLods) that draw the same outline, within half a
+/// pixel, at the sizes they are chosen for.
 std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type);
 
 }  // namespace engine

@@ -31,7 +31,7 @@ std::vector<std::pair<const World*, Window*>>& OpenWindows() {
     return windows;
 }
 
-void SetContextAttributes(bool multisample) {
+void SetContextAttributes(bool multisample, [[maybe_unused]] bool openGlEs) {
     SDL_GL_ResetAttributes();
 #ifdef __EMSCRIPTEN__
     // The browser offers WebGL 2, which is OpenGL ES 3.0.
@@ -40,14 +40,25 @@ void SetContextAttributes(bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 #else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, openGlEs ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+}
+
+/// SDL's video, trying again a few times: a busy X server (Xvfb on a loaded machine) now and
+/// then resets a new connection (about one in a hundred), which is no reason to call the display
+/// gone.
+bool InitVideo() {
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (attempt == 3) return false;
+        SDL_Delay(50);
+    }
 }
 
 bool IsInvisibleDriver(const char* driver) {
@@ -91,7 +102,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
     bool explicitDriver = false;
     std::string displays, noDisplay;
     if (!ChooseVideoDrivers(explicitDriver, displays, noDisplay)) return fail(noDisplay);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideo()) {
         const std::string sdl = std::string("SDL video: ") + SDL_GetError();
         return fail(displays.empty() ? sdl : "no display answers at " + displays + " (" + sdl + ")");
     }
@@ -103,7 +114,7 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
     std::string problem;
     // First with multisampling, then without it: some drivers refuse multisampled visuals.
     for (int attempt = options.multisample ? 0 : 1; attempt < 2; ++attempt) {
-        SetContextAttributes(attempt == 0);
+        SetContextAttributes(attempt == 0, options.openGlEs);
         SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(64, options.width),
                                          std::max(64, options.height), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!w) {
@@ -118,9 +129,9 @@ Window* Window::Open(World& world, const WindowOptions& options, std::string* er
         }
         SDL_GL_MakeCurrent(w, ctx);
 #ifndef __EMSCRIPTEN__  // a browser's WebGL 2 needs no version check; its animation frames pace the game
-        if (epoxy_gl_version() < 33) {
+        if (epoxy_gl_version() < (options.openGlEs ? 30 : 33)) {
             problem = "the driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
-                      ", the game needs 3.3";
+                      (options.openGlEs ? ", the game needs OpenGL ES 3.0" : ", the game needs 3.3");
             SDL_GL_DeleteContext(ctx);
             SDL_DestroyWindow(w);
             continue;

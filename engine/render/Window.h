@@ -19,6 +19,9 @@ struct WindowOptions {
     std::string title = "runshot";
     bool vsync = true;
     bool multisample = true;  // 4x MSAA when the driver offers it
+    /// An OpenGL ES 3.0 context instead of OpenGL 3.3 core: what phones and WebGL 2 give, so
+    /// the renderer's ES path can be checked on the desktop.
+    bool openGlEs = false;
 };
 
 /// The game window: an SDL2 window with an OpenGL 3.3 core context. Made by the render module

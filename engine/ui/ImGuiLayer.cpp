@@ -119,6 +119,16 @@ void ImGuiLayer::StopBackends() {
     m_Backends = false;
 }
 
+void ImGuiLayer::DropFontPixelsCopy() {
+    // The back end has its GL copy of the atlas now: the RGBA copy on the CPU (8 MB) goes. The
+    // one-byte copy stays, so another window's back end converts it again without rebuilding
+    // the atlas (its glyphs stay as they are).
+    ImFontAtlas& atlas = ui_internal::SharedFontAtlas();
+    if (!atlas.TexPixelsRGBA32) return;
+    IM_FREE(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+}
+
 bool ImGuiLayer::StartFrame() {
     const std::uint64_t frame = Time::FrameCount();
     if (m_FrameOpen && frame == m_FrameNumber && m_Context) return true;
@@ -131,6 +141,7 @@ bool ImGuiLayer::StartFrame() {
     if (m_Backends) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        DropFontPixelsCopy();
     } else {
         io.DisplaySize = ImVec2(static_cast<float>(Screen::GetWidth()), static_cast<float>(Screen::GetHeight()));
         io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);

@@ -48,6 +48,7 @@ public:
 
 private:
     void CreateContext();
+    static void DropFontPixelsCopy();
     void StartBackends();
     void StopBackends();
 

@@ -264,6 +264,14 @@ engine::Routine Controller::IE_MusculArm() {
 void AnimTrigger::Start() {
     runnerShooterController = GetComponentInParent<RunnerShooterController>(true);
     stickmanController = GetComponentInParent<StickmanController>(true);
+    // A soldier of the army stands below the runner's body, which carries the gun: its attack
+    // frames are its own and never fire the gun. Only the nearer of the two is kept.
+    const RunnerShooterController* gun = runnerShooterController.Get();
+    const StickmanController* stickman = stickmanController.Get();
+    if (gun && stickman) {
+        if (stickman->GetTransform().IsChildOf(gun->GetTransform())) runnerShooterController = nullptr;
+        else stickmanController = nullptr;
+    }
 }
 
 void AnimTrigger::Shoot() {

@@ -140,7 +140,9 @@ private:
 
 /// The call an animation makes at its firing frame ("Shoot", an animation event): it fires the
 /// gun it belongs to, or makes the stickman it belongs to attack (with the screen shake of the
-/// stickman's level). Both are looked up among the component's parents when it starts.
+/// stickman's level). Both are looked up among the component's parents when it starts, and only
+/// the nearer is kept: a soldier standing in the army below the runner's gun attacks, it does
+/// not fire the gun.
 class AnimTrigger : public engine::Behaviour {
     RS_CLASS(AnimTrigger, engine::Behaviour)
 public:

@@ -126,6 +126,7 @@ void Runner::OnSimulationExit(const Managers::EventPayload*) {
 void Runner::OnFinish(const Managers::EventPayload*) { SetState(RunnerState::Finish); }
 
 void Runner::SetState(RunnerState state) {
+    const RunnerState from = m_RunnerState;
     m_RunnerState = state;
     Game::RunnerShooterController* gun = m_RunnerShooterController.Get();
     FriendStickmanArmy* army = FriendStickmanArmy::Instance();
@@ -134,6 +135,11 @@ void Runner::SetState(RunnerState state) {
         case RunnerState::Shooter:
             if (gun) gun->Show();
             ShowWeaponSlider(true);
+            if (army && from == RunnerState::Clash) {
+                // Out of the clash: the soldiers stand easy on their platform again.
+                army->ActivateShootOfStickmans(false);
+                army->TakeBackPlatform();
+            }
             return;
         case RunnerState::Clash:
             if (gun) gun->Hide();
@@ -143,7 +149,7 @@ void Runner::SetState(RunnerState state) {
                 army->CheckForStickman();
                 army->ActivateAllWeaponPositioners(true);
                 army->ActivateShootOfStickmans(true);
-                if (engine::Transform* platform = army->m_Platform.Get()) platform->SetParent(nullptr);
+                army->LeavePlatform();
             }
             camera = m_VCamClash.Get();
             break;

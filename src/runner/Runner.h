@@ -80,9 +80,11 @@ public:
     void OnSimulationExit(const Managers::EventPayload* params);
     void OnFinish(const Managers::EventPayload* params);
 
-    /// Enters a state (again, even when it is the current one): Shooter shows the gun; Clash
-    /// hides it, slows to the clash speed, turns the army's formation on and selects the clash
-    /// camera on the army; Finish narrows the army and selects the finish camera on it.
+    /// Enters a state (again, even when it is the current one): Shooter shows the gun (coming out
+    /// of the clash, the soldiers stand easy and the platform comes back under them); Clash
+    /// hides it, slows to the clash speed, turns the army's formation on, leaves the platform
+    /// behind and selects the clash camera on the army; Finish narrows the army and selects the
+    /// finish camera on it.
     void SetState(RunnerState state);
     RunnerState GetRunnerState() const { return m_RunnerState; }
     void StartMove();

@@ -1,8 +1,9 @@
 // The shipped level played by the program from an input script, as a player would: tap to play,
 // the ready screen, then swipes across the curved track (tests/data/runner-track.jsonl). The
 // runner starts with "PlayStart", its sideways offset follows the swipes and stops at the limits,
-// the speed pads change its speed, the jump and fly pads its height, and the clash ends the
-// level (the army has nobody yet). Needs RUNSHOT_BIN (set by the build).
+// the speed pads change its speed, the jump and fly pads its height, and in the enemy area it slows
+// to the clash speed with the stickmen it gathered on the way (so the level is not lost there).
+// Needs RUNSHOT_BIN (set by the build).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,7 +60,7 @@ TEST(RunnerTrackTest, AScriptedPlayStartsTheRunnerSteersItAndThePadsChangeItsSpe
     ASSERT_FALSE(speeds.empty());
     EXPECT_FLOAT_EQ(speeds.front(), 7.5f) << "the remote runner speed from \"PlayStart\"";
     EXPECT_FLOAT_EQ(*std::max_element(speeds.begin(), speeds.end()), 12) << "the first pad: x 1.6";
-    EXPECT_FLOAT_EQ(speeds.back(), 0) << "stopped in the clash";
+    EXPECT_FLOAT_EQ(speeds.back(), 3) << "the remote clash speed in the enemy area";
     EXPECT_NE(std::find(speeds.begin(), speeds.end(), 11.5f), speeds.end()) << "the second pad: + 4";
 
     ASSERT_FALSE(places.empty());
@@ -84,7 +85,7 @@ TEST(RunnerTrackTest, AScriptedPlayStartsTheRunnerSteersItAndThePadsChangeItsSpe
     EXPECT_NEAR(at(880).x, 0, 0.02f) << "back on the centre line";
     EXPECT_NEAR(at(1280).x, 2.49f, 0.02f) << "right, where the fly pad was";
     EXPECT_NEAR(at(1900).x, -2.49f, 0.02f) << "left, where the second speed pad was";
-    EXPECT_TRUE(failed) << "the clash with an empty army loses the level";
+    EXPECT_FALSE(failed) << "the soldiers gathered on the way fight the clash";
 }
 
 }  // namespace

@@ -39,14 +39,17 @@ struct BusyTrack {
     std::vector<vec3> bullets;
     std::vector<RaycastHit> hits;
 
-    BusyTrack() {
+    /// `sections` copies of the static content one after the other along the track; only the
+    /// first is where the action is (more content further on must not make a step dearer).
+    explicit BusyTrack(int sections = 1) {
         MakeBox({0, -0.5f, 100}, {12, 1, 220});
-        for (int i = 0; i < 399; ++i) {
-            const float z = 2.f + 0.5f * static_cast<float>(i);
-            const float x = -4.5f + static_cast<float>((i * 7) % 10);
-            const bool coin = i % 4 == 0;
-            MakeBox({x, coin ? 0.5f : 1.f, z}, coin ? vec3(0.4f) : vec3(1, 2, 0.3f), coin);
-        }
+        for (int section = 0; section < sections; ++section)
+            for (int i = 0; i < 399; ++i) {
+                const float z = 2.f + 0.5f * static_cast<float>(i) + 220.f * static_cast<float>(section);
+                const float x = -4.5f + static_cast<float>((i * 7) % 10);
+                const bool coin = i % 4 == 0;
+                MakeBox({x, coin ? 0.5f : 1.f, z}, coin ? vec3(0.4f) : vec3(1, 2, 0.3f), coin);
+            }
         for (int i = 0; i < 30; ++i) swingers.push_back(MakeBox({0, 1, 5.f + 6.f * static_cast<float>(i)}, {1, 2, 1}));
         for (int i = 0; i < 20; ++i) {
             GameObject* soldier = MakeBox({-5.5f + 0.55f * static_cast<float>(i % 20), 0.5f, 1.f + 9.f * static_cast<float>(i)}, {0.5f, 1, 0.5f});
@@ -106,6 +109,19 @@ void BM_StepOnlyBusyTrack(benchmark::State& state) {
     for (auto _ : state) track.Step(frame++);
 }
 BENCHMARK(BM_StepOnlyBusyTrack)->Unit(benchmark::kMicrosecond);
+
+/// The busy step on a track with 1, 4 or 16 times the static content (further along the track):
+/// what costs is what moves and what the bullets meet, not what the level holds.
+void BM_StepWith300SphereCastsLongTrack(benchmark::State& state) {
+    Log::SetConsoleLevel(LogKind::Error);
+    World world;
+    BusyTrack track(static_cast<int>(state.range(0)));
+    int frame = 0;
+    for (auto _ : state) track.Step(frame++);
+    state.counters["colliders"] = static_cast<double>(PhysicsWorld::Get().GetColliderCount());
+    state.counters["synced/step"] = static_cast<double>(PhysicsWorld::Get().GetSyncedColliderCount());
+}
+BENCHMARK(BM_StepWith300SphereCastsLongTrack)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(4)->Arg(16);
 
 void BM_OneSphereCast(benchmark::State& state) {
     Log::SetConsoleLevel(LogKind::Error);

@@ -4,68 +4,28 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
-#include <unistd.h>
 
-#include "core/LevelLoop/Actions/ActionWaitTapToPlay.h"
-#include "core/LevelLoop/LevelLoopStateDB.h"
 #include "core/Managers/GameManager.h"
-#include "core/Managers/LevelManager.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/services/Services.h"
 #include "engine/spline/PathFollower.h"
 #include "runner/Runner.h"
 
 #include "CountingAllocator.h"
+#include "GameBenchKit.h"
 
+using bench::FramesUntil;
 using bench::g_Allocations;
+using bench::kFrame;
+using bench::StartPlaying;
 
 using namespace Vorlek;
 using GameState = Managers::GameManager::State;
 
 namespace {
-
-constexpr float kFrame = 1.f / 60.f;
-
-std::string TempDataDir() {
-    const auto dir = std::filesystem::temp_directory_path() / ("runshot-runner-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-int FramesUntil(engine::World& world, const std::function<bool()>& done, int limit = 20000) {
-    int frames = 0;
-    while (!done() && frames < limit) {
-        world.RunFrame(kFrame);
-        ++frames;
-    }
-    return frames;
-}
-
-/// The first scene up to the tap-to-play wait, then the tap and the player's go: the level is
-/// playing when it returns.
-RunnerGenerator::Runner* StartPlaying(engine::World& world) {
-    engine::Services::UseMemoryRemoteConfig();
-    engine::Services::UseRecordingAnalytics();
-    world.GetScenes().LoadNow("Game", engine::LoadSceneMode::Single);
-    FramesUntil(world, [] {
-        const auto* game = Managers::GameManager::Instance();
-        return game && game->m_State == GameState::WaitingTapToPlay;
-    });
-    auto* state = Core::LevelLoop::LevelLoopStateDB::Instance()->GetItem("WaitTapToPlay");
-    state->m_Action->As<LevelLoop::ActionWaitTapToPlay>()->m_IsTapToPlayPassed = true;
-    FramesUntil(world, [] { return Managers::GameManager::Instance()->m_State == GameState::WaitingPlayerAct; });
-    Managers::GameManager::Instance()->m_IsPlayerAct = true;
-    FramesUntil(world, [] { return Managers::GameManager::Instance()->m_State == GameState::Playing; });
-    const auto* level = Managers::LevelManager::Instance();
-    return level ? level->m_Runner.Get() : nullptr;
-}
-
+std::string TempDataDir() { return bench::TempDataDir("runner"); }
 }  // namespace
 
 // The whole run of the level: from "PlayStart" over the speed, jump and fly pads to the clash,

@@ -159,7 +159,12 @@ void EraseValue(std::vector<T*>& list, T* value) {
 // --- set-up -----------------------------------------------------------------------------------
 
 BulletWorld::BulletWorld(World& owner) : m_Owner(owner) {
-    m_Config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools start at 4096 contact manifolds and pair algorithms (over 4 MB); a level's
+    // clash uses a few hundred, and past a pool's end Bullet takes memory from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    m_Config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     m_Dispatcher = std::make_unique<Dispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -285,6 +290,7 @@ void BulletWorld::AddCollider(Collider& collider) {
     collider.m_Proxy = p;
 
     GameObject& go = collider.GetGameObject();
+    m_Owner.GetTransformChanges().Watch(go.GetTransform());  // from now on a move lists it for the next sync
     p->layer = go.GetLayer();
     p->trigger = collider.IsTrigger();
     p->version = go.GetTransform().GetVersion();
@@ -313,7 +319,10 @@ void BulletWorld::RemoveCollider(Collider& collider) {
 void BulletWorld::DestroyProxy(ColliderProxy* p) {
     Detach(*p);
     if (p->moved) EraseValue(m_Moved, p);
-    if (p->ref) p->owner->m_Proxy = nullptr;
+    if (p->ref) {
+        p->owner->m_Proxy = nullptr;
+        m_Owner.GetTransformChanges().Unwatch(p->owner->GetTransform());
+    }
     const std::size_t index = p->listIndex;
     if (index + 1 != m_Colliders.size()) {
         m_Colliders[index] = m_Colliders.back();
@@ -825,23 +834,32 @@ void BulletWorld::Sync() {
         SyncBody(*b);
         ++i;
     }
-    for (std::size_t i = 0; i < m_Colliders.size();) {
-        ColliderProxy* p = m_Colliders[i];
-        if (!p->ref) {  // cannot happen through the hooks; drop it quietly, its memory may be gone
-            for (std::size_t j = 0; j < m_Pairs.size();)
-                if (m_Pairs[j].a == p || m_Pairs[j].b == p) m_Pairs.erase(m_Pairs.begin() + static_cast<std::ptrdiff_t>(j));
-                else ++j;
-            DestroyProxy(p);
-            continue;
-        }
-        SyncCollider(*p);
-        ++i;
-    }
+    SyncChangedColliders();
+}
+
+void BulletWorld::SyncChangedColliders() {
+    // Colliders only where a transform moved (or an object changed layer): the level's static
+    // colliders are never looked at again once placed. A collider of a body brings its body up to
+    // date first (cheap when it did not move), so a body moved since the last sync is placed too.
+    m_Owner.GetTransformChanges().Take(m_Changed);
+    for (Transform* t : m_Changed)
+        for (const auto& component : t->GetGameObject().GetComponents())
+            if (component->IsA<Collider>())
+                if (ColliderProxy* p = static_cast<Collider&>(*component).m_Proxy) {
+                    if (p->body && p->body->ref) SyncBody(*p->body);
+                    SyncCollider(*p);
+                    ++m_SyncedSinceStep;
+                }
 }
 
 void BulletWorld::SyncForQuery() {
     const TimeState& t = m_Owner.GetTime();
-    if (!m_SyncStale && t.frameCount == m_SyncFrame && t.fixedStepCount == m_SyncFixedStep && t.inFixedStep == m_SyncInFixedStep) return;
+    if (!m_SyncStale && t.frameCount == m_SyncFrame && t.fixedStepCount == m_SyncFixedStep && t.inFixedStep == m_SyncInFixedStep) {
+        // Within a frame phase only what moved since (the change list) is synced again: a cast
+        // made after a script moved something sees the move, at the cost of what moved.
+        if (m_Owner.GetTransformChanges().GetCount() > 0) SyncChangedColliders();
+        return;
+    }
     Sync();
     m_SyncFrame = t.frameCount;
     m_SyncFixedStep = t.fixedStepCount;
@@ -859,6 +877,8 @@ void BulletWorld::Step(float dt) {
     PostStep(dt);
     CollectPairs();
     m_SyncStale = true;
+    m_SyncedForStep = m_SyncedSinceStep;
+    m_SyncedSinceStep = 0;
     Drain();
 }
 

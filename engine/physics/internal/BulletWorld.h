@@ -19,6 +19,7 @@
 namespace engine {
 class GameObject;
 class Rigidbody;
+class Transform;
 class World;
 }  // namespace engine
 
@@ -132,7 +133,8 @@ public:
     // Frame ----------------------------------------------------------------------------------
     void Step(float dt);
     void Sync();
-    /// Syncs when transforms may have moved since the last sync (first query of a frame phase).
+    /// Syncs when transforms may have moved since the last sync: the first query of a frame phase,
+    /// and any query after a collider's transform moved or its object changed layer.
     void SyncForQuery();
 
     // Queries --------------------------------------------------------------------------------
@@ -152,6 +154,7 @@ public:
     std::size_t GetColliderCount() const { return m_Colliders.size(); }
     std::size_t GetBodyCount() const;
     std::size_t GetPairCount() const { return m_Pairs.size(); }
+    std::size_t GetSyncedColliderCount() const { return m_SyncedForStep; }
 
     /// Whether Bullet should look for contacts between two collision objects (broadphase filter).
     bool ShouldPair(const ProxyTag& a, const ProxyTag& b) const;
@@ -209,6 +212,8 @@ private:
     void ReadColliderPose(ColliderProxy& p, vec3& scale) const;
     bool RefreshShape(ColliderProxy& p, const vec3& scale);
     void SyncCollider(ColliderProxy& p);
+    /// The colliders on the change list (and their bodies), the list emptied.
+    void SyncChangedColliders();
     int ChildIndex(const ColliderProxy& p) const;
     btTransform BodyPoseFromTransform(const BodyProxy& b) const;
     btTransform ChildWorldPose(const ColliderProxy& p) const;
@@ -260,6 +265,9 @@ private:
 
     std::vector<ColliderProxy*> m_Colliders;
     std::vector<ColliderProxy*> m_Moved;  // standalone colliders with `moved` set
+    std::vector<Transform*> m_Changed;    // scratch: the watched transforms a sync takes over
+    std::size_t m_SyncedSinceStep = 0;    // colliders synced since the last step
+    std::size_t m_SyncedForStep = 0;      // ... for the last step (its queries' syncs and its own)
     std::vector<BodyProxy*> m_Bodies;
     std::uint32_t m_NextId = 0;
     vec3 m_Gravity{0, -9.81f, 0};
@@ -272,7 +280,7 @@ private:
     std::size_t m_DrainIndex = 0;
     bool m_Draining = false;
 
-    // When the last sync ran: queries sync once per frame phase, and after every step.
+    // When the last sync ran: queries sync once per frame phase, after every step, and after moves.
     std::uint64_t m_SyncFrame = ~0ull;
     std::uint64_t m_SyncFixedStep = ~0ull;
     bool m_SyncInFixedStep = false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
@@ -112,22 +113,53 @@ struct AabbCollector final : btBroadphaseAabbCallback {
     std::vector<const btCollisionObject*>& m_Out;
 };
 
-/// The query shape as a Bullet shape; every kind fits in this on the stack.
+/// Bullet's convex sweep over the broadphase, without the part our casts never need: a cast keeps
+/// its rotation, so the swept shape's bounds are its bounds at that rotation, where Bullet works
+/// out a rotation between the ends first (a good part of the cost of a short cast).
+struct SweepOverBroadphase final : btBroadphaseRayCallback {
+    SweepOverBroadphase(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                        btCollisionWorld::ConvexResultCallback& result)
+        : m_Shape(shape), m_From(from), m_To(to), m_Result(result) {
+        const btVector3 travel = to.getOrigin() - from.getOrigin();
+        const btVector3 dir = travel.fuzzyZero() ? btVector3(0, 0, 0) : travel.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(travel);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (m_Result.m_closestHitFraction == btScalar(0)) return false;  // nothing can come nearer
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (m_Result.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&m_Shape, m_From, m_To, object, object->getCollisionShape(), object->getWorldTransform(),
+                                                m_Result, 0);
+        return true;
+    }
+
+    const btConvexShape& m_Shape;
+    btTransform m_From, m_To;
+    btCollisionWorld::ConvexResultCallback& m_Result;
+};
+
+/// The query shape as a Bullet shape, on the stack (only the kind asked for is built: a cast is
+/// short enough for three shape constructions to show).
 struct QueryShapeHolder {
-    explicit QueryShapeHolder(const QueryShape& q)
-        : sphere(q.kind == QueryShape::Kind::Ray ? btScalar(0) : q.radius),
-          box(ToBt(q.kind == QueryShape::Kind::Box ? q.halfExtents : vec3(0.5f))),
-          capsule(q.radius > 0 ? q.radius : btScalar(0.5f), 2 * q.halfHeight) {
-        if (q.kind == QueryShape::Kind::Box) box.setMargin(QueryBoxMargin(q.halfExtents));
+    explicit QueryShapeHolder(const QueryShape& q) {
         switch (q.kind) {
-            case QueryShape::Kind::Box: shape = &box; break;
-            case QueryShape::Kind::Capsule: shape = &capsule; break;
-            default: shape = &sphere; break;
+            case QueryShape::Kind::Box:
+                shape = &box.emplace(ToBt(q.halfExtents));
+                box->setMargin(QueryBoxMargin(q.halfExtents));
+                break;
+            case QueryShape::Kind::Capsule: shape = &capsule.emplace(q.radius > 0 ? q.radius : btScalar(0.5f), 2 * q.halfHeight); break;
+            case QueryShape::Kind::Ray:
+            case QueryShape::Kind::Sphere: shape = &sphere.emplace(q.kind == QueryShape::Kind::Ray ? btScalar(0) : q.radius); break;
         }
     }
-    btSphereShape sphere;
-    btBoxShape box;
-    btCapsuleShape capsule;
+    std::optional<btSphereShape> sphere;
+    std::optional<btBoxShape> box;
+    std::optional<btCapsuleShape> capsule;
     btConvexShape* shape = nullptr;
 };
 
@@ -231,7 +263,10 @@ std::size_t BulletWorld::Cast(const QueryShape& q, const vec3& origin, const vec
         const btTransform from = MakeTransform(origin, q.rotation);
         const btTransform to = MakeTransform(end, q.rotation);
         SweepCallback callback(*this, filter, all, *holder.shape, from, m_RawHits);
-        m_World->convexSweepTest(holder.shape, from, to, callback, 0);
+        btVector3 extentMin, extentMax;  // of the shape around its centre, as the broadphase widens its boxes by them
+        holder.shape->getAabb(btTransform(from.getBasis()), extentMin, extentMax);
+        SweepOverBroadphase sweep(*holder.shape, from, to, callback);
+        m_Broadphase->rayTest(from.getOrigin(), to.getOrigin(), sweep, extentMin, extentMax);
     }
     std::sort(m_RawHits.begin(), m_RawHits.end(), [](const RawHit& l, const RawHit& r) {
         return l.fraction != r.fraction ? l.fraction < r.fraction : l.proxy->id < r.proxy->id;

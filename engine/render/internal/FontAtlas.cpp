@@ -68,6 +68,12 @@ bool FontAtlas::Load(const std::string& path) {
         Log::Error("labels: the glyphs of " + path + " do not fit the atlas");
         return false;
     }
+    // Keep only the rows the glyphs (and their padding) reach.
+    int used = 0;
+    for (const stbtt_packedchar& c : f.chars) used = std::max(used, static_cast<int>(c.y1) + kPadding);
+    m_Height = std::min(kSize, (used + 7) / 8 * 8);
+    m_Pixels.resize(static_cast<std::size_t>(kSize) * static_cast<std::size_t>(m_Height));
+    m_Pixels.shrink_to_fit();
     f.scale = stbtt_ScaleForPixelHeight(&f.info, kPixelHeight);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
@@ -103,7 +109,7 @@ void FontAtlas::Layout(const std::string& text, TextAlignment alignment, std::ve
             prev = cp;
             float qx = x, qy = 0;
             stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(f.chars, kSize, kSize, static_cast<int>(cp) - kFirst, &qx, &qy, &q, 0);
+            stbtt_GetPackedQuad(f.chars, kSize, m_Height, static_cast<int>(cp) - kFirst, &qx, &qy, &q, 0);
             // Quad corners come y-down from the baseline; flip to y-up.
             const float x0 = q.x0, x1 = q.x1, y0 = baseline - q.y1, y1 = baseline - q.y0;
             const float corners[6][4] = {{x0, y0, q.s0, q.t1}, {x1, y0, q.s1, q.t1}, {x1, y1, q.s1, q.t0},

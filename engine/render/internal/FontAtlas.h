@@ -17,9 +17,13 @@ public:
     /// Packs ASCII and Latin-1 of the font at `path` into the atlas; false (logged) on failure.
     bool Load(const std::string& path);
     bool IsLoaded() const { return m_Loaded; }
-    int GetSize() const { return kSize; }
-    /// One byte of coverage per texel, kSize x kSize, rows from the top.
+    int GetWidth() const { return kSize; }
+    /// The rows the glyphs use (a multiple of 8, so the mip levels keep the full atlas's texel grid).
+    int GetHeight() const { return m_Height; }
+    /// One byte of coverage per texel, GetWidth() x GetHeight(), rows from the top; empty after
+    /// ReleasePixels() (once the GPU has its copy).
     const std::vector<std::uint8_t>& GetPixels() const { return m_Pixels; }
+    void ReleasePixels() { std::vector<std::uint8_t>().swap(m_Pixels); }
     /// Glyph quads of `text` (UTF-8) as triangles of x, y, u, v: one line is 1 unit high, the
     /// block is centred vertically on 0 and aligned horizontally on 0.
     void Layout(const std::string& text, TextAlignment alignment, std::vector<float>& out) const;
@@ -29,6 +33,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
     std::vector<std::uint8_t> m_Pixels;
+    int m_Height = kSize;
     bool m_Loaded = false;
 };
 

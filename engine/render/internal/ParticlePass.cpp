@@ -1,58 +1,17 @@
 #include "engine/render/internal/ParticlePass.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleEmitter.h"
-#include "engine/render/internal/GlProgram.h"
+#include "engine/render/internal/GL.h"
+#include "engine/render/internal/GlPrograms.h"
 #include "engine/render/internal/ParticleRegistry.h"
 
 namespace engine::render_internal {
 
 namespace {
-
-constexpr const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec2 a_Corner;  // -1..1 across the disc
-layout(location = 2) in vec4 a_Color;
-uniform mat4 u_ViewProj;
-out vec2 v_Corner;
-out vec4 v_Color;
-out vec3 v_WorldPos;
-void main() {
-    v_Corner = a_Corner;
-    v_Color = a_Color;
-    v_WorldPos = a_Position;
-    gl_Position = u_ViewProj * vec4(a_Position, 1.0);
-}
-)";
-
-constexpr const char* kParticleFragment = R"(#version 330 core
-in vec2 v_Corner;
-in vec4 v_Color;
-in vec3 v_WorldPos;
-uniform vec3 u_CameraPos;
-uniform int u_FogOn;
-uniform vec3 u_FogColor;
-uniform vec2 u_FogRange;
-out vec4 o_Color;
-void main() {
-    float r = length(v_Corner);
-    if (r > 1.0) discard;
-    float core = 1.0 - smoothstep(0.35, 1.0, r);  // a bright middle fading to a soft rim
-    vec3 rgb = v_Color.rgb;
-    float fog = 1.0;
-    if (u_FogOn == 1) {
-        float dist = length(v_WorldPos - u_CameraPos);
-        fog = clamp((u_FogRange.y - dist) / max(u_FogRange.y - u_FogRange.x, 1e-4), 0.0, 1.0);
-        rgb = mix(u_FogColor, rgb, fog);
-    }
-    o_Color = vec4(rgb, v_Color.a * core);
-}
-)";
 
 constexpr int kFloatsPerVertex = 9;  // position 3, corner 2, colour 4
 
@@ -66,7 +25,7 @@ bool Visible(const std::array<vec4, 6>& planes, const vec3& c, float r) {
 
 bool ParticlePass::Init() {
     m_Tried = true;
-    m_Program = LinkProgram(kParticleVertex, kParticleFragment, "particle");
+    m_Program = BuildProgram(shaders::Program::Particle);
     if (!m_Program) return false;
     m_ViewProj = glGetUniformLocation(m_Program, "u_ViewProj");
     m_CameraPos = glGetUniformLocation(m_Program, "u_CameraPos");

@@ -7,6 +7,7 @@
 
 namespace engine {
 class MeshRenderer;
+class InstancedMeshRenderer;
 class Camera;
 class Light;
 class TextLabel;
@@ -17,6 +18,7 @@ namespace engine::render_internal {
 
 struct RenderRegistry {
     std::vector<MeshRenderer*> renderers;
+    std::vector<InstancedMeshRenderer*> instanced;
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
     std::vector<TextLabel*> labels;

@@ -1,12 +1,16 @@
 #include "interactables/Collectibles/TrackConveyor.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "core/Managers/LevelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/spline/PathFollower.h"
+#include "runner/Runner.h"
 #include "runner/Track/TrackFrame.h"
 
 namespace Vorlek::RunnerGenerator {
@@ -16,6 +20,7 @@ RS_REGISTER(TrackConveyor, "TrackConveyor") {
     b.Field<&TrackConveyor::m_Height>("m_Height");
     b.Field<&TrackConveyor::m_From>("m_From");
     b.Field<&TrackConveyor::m_To>("m_To");
+    b.Field<&TrackConveyor::m_RecycleBehind>("m_RecycleBehind");
 }
 
 void TrackConveyor::Add(engine::Rigidbody& rider) {
@@ -26,18 +31,48 @@ bool TrackConveyor::Carries(const engine::Rigidbody& rider) const {
     return std::any_of(m_Riders.begin(), m_Riders.end(), [&rider](const engine::Ref<engine::Rigidbody>& r) { return r.Get() == &rider; });
 }
 
+namespace {
+
+float TrackLength(const TrackFrame& track) { return track.HasPath() ? track.GetPath()->GetLength() : 0.f; }
+
+float RunnerDistance() {
+    const Managers::LevelManager* level = Managers::LevelManager::Instance();
+    const Runner* runner = level ? level->m_Runner.Get() : nullptr;
+    const engine::PathFollower* follower = runner ? runner->m_SplineController.Get() : nullptr;
+    return follower ? follower->GetDistance() : 0.f;
+}
+
+}  // namespace
+
+float TrackConveyor::StartDistance() const {
+    const TrackFrame track = TrackFrame::OfLevel();
+    return track.HasPath() ? m_From * TrackLength(track) : 0.f;
+}
+
+float TrackConveyor::EndDistance() const {
+    const TrackFrame track = TrackFrame::OfLevel();
+    return track.HasPath() ? m_To * TrackLength(track) : std::numeric_limits<float>::max();
+}
+
 void TrackConveyor::FixedUpdate() {
     const TrackFrame track = TrackFrame::OfLevel();
-    const float length = track.HasPath() ? track.GetPath()->GetLength() : 0.f;
+    const float start = StartDistance(), end = EndDistance();
     std::erase_if(m_Riders, [&](const engine::Ref<engine::Rigidbody>& ref) {
         engine::Rigidbody* rider = ref.Get();
         if (!rider || !rider->GetGameObject().IsActiveInHierarchy()) return true;
         engine::Transform& t = rider->GetTransform();
         TrackPoint p = track.ToTrack(t.GetPosition());
-        if (track.HasPath() && (p.distance < m_From * length || p.distance > m_To * length)) return true;  // off the belt's ends
+        if (p.distance < start) return true;  // behind the belt: it falls off
+        if (track.HasPath() && p.distance < RunnerDistance() - m_RecycleBehind) {
+            rider->GetGameObject().SetActive(false);  // the army went by without it: back to its pool
+            return true;
+        }
+        const bool atEnd = p.distance >= end;
+        if (atEnd) p.distance = end;  // it waits at the far end
         const engine::SplineSample here = track.SampleAt(p.distance);
         const engine::vec3 forward = here.tangent, up = here.up;
         engine::vec3 v = rider->GetVelocity();
+        if (atEnd) v -= forward * std::max(glm::dot(v, forward), 0.f);
         float rise = glm::dot(v, up);
         if (p.height <= m_Height) {
             p.height = m_Height;

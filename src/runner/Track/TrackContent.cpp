@@ -1,5 +1,8 @@
 // The track content that the level scene holds: placed groups and their objects, the layout
 // settings, and the clash trigger.
+#include "core/Managers/EventManager.h"
+#include "core/Managers/GameEvents.h"
+#include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
@@ -7,6 +10,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/spline/SplineMesh.h"
 #include "engine/spline/SplinePath.h"
+#include "game/EnemyStickmanArmy.h"
+#include "game/FriendStickmanArmy.h"
 #include "runner/Runner.h"
 #include "runner/Track/NearestPointDetector.h"
 #include "runner/Track/RunnerCollisionController.h"
@@ -18,11 +23,32 @@
 RS_REGISTER(RunnerCollisionController, "RunnerCollisionController") {}
 
 void RunnerCollisionController::OnTriggerEnter(engine::Collider& other) {
-    if (!other.CompareTag("StickmanArmy")) return;
-    other.GetTransform().SetParent(&GetTransform());  // the army stays in the enemy area
+    // The army's own trigger: the other objects tagged "StickmanArmy" (its reach over the
+    // conveyor) start nothing.
+    if (!other.CompareTag("StickmanArmy") || !other.GetGameObject().GetComponent<FriendStickmanArmy>()) return;
     const Vorlek::Managers::LevelManager* level = Vorlek::Managers::LevelManager::Instance();
-    if (Vorlek::RunnerGenerator::Runner* runner = level ? level->m_Runner.Get() : nullptr) runner->SetState(Vorlek::RunnerGenerator::RunnerState::Clash);
+    Vorlek::RunnerGenerator::Runner* runner = level ? level->m_Runner.Get() : nullptr;
+    if (!runner) return;
+    m_ClashOn = true;
+    runner->SetState(Vorlek::RunnerGenerator::RunnerState::Clash);
     if (engine::CapsuleCollider* capsule = GetComponent<engine::CapsuleCollider>()) capsule->SetEnabled(false);  // once
+}
+
+void RunnerCollisionController::Update() {
+    if (!m_ClashOn) return;
+    const Vorlek::Managers::LevelManager* level = Vorlek::Managers::LevelManager::Instance();
+    Vorlek::RunnerGenerator::Runner* runner = level ? level->m_Runner.Get() : nullptr;
+    if (!runner || runner->GetRunnerState() != Vorlek::RunnerGenerator::RunnerState::Clash) {
+        m_ClashOn = false;  // over some other way (the finish)
+        return;
+    }
+    const Vorlek::Managers::GameManager* game = Vorlek::Managers::GameManager::Instance();
+    if (game && game->m_State != Vorlek::Managers::GameManager::State::Playing) return;  // lost, or over
+    const EnemyStickmanArmy* enemies = EnemyStickmanArmy::Instance();
+    if (enemies && enemies->Count() > 0) return;
+    m_ClashOn = false;
+    if (Vorlek::Managers::EventManager::Instance()) Vorlek::Managers::EventManager::TriggerEvent(Vorlek::Managers::GameEvents::SimulationExit);
+    else runner->OnSimulationExit(nullptr);
 }
 
 namespace Vorlek::RunnerGenerator {

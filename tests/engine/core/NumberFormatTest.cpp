@@ -53,6 +53,14 @@ TEST(NumberFormatTest, EachFormatWritesItsCases) {
         {-0.04f, "F1", "0.0"},  // never a "-0"
         {2.5f, "F0", "3"},
         {1.005f, "F2", "1.00"},  // the float is a hair below 1.005
+        // Exact digits across the whole range: the smallest and largest magnitudes, a value past
+        // 64 bits and the last digits of a float that is not what it was written as.
+        {0.1f, "F12", "0.100000001490"},
+        {1e-6f, "F9", "0.000001000"},
+        {4e-7f, "G3", "4E-07"},
+        {1e-30f, "G2", "1E-30"},
+        {18446744073709551616.f, "F0", "18446744073709551616"},
+        {std::numeric_limits<float>::max(), "F0", "340282346638528859811704183484516925440"},
         // Custom: "0" and "0.0" always write their digits, "#" only what is not zero.
         {12.3f, "0", "12"},
         {12.5f, "0", "13"},

@@ -4,6 +4,7 @@
 #include "TestWorld.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Files.h"
+#include "engine/core/TransformChanges.h"
 
 using namespace engine;
 using testkit::Journal;
@@ -258,6 +259,93 @@ TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors)
     seen = t.GetVersion();
     EXPECT_EQ(t.GetPosition(), vec3(4, 0, 0));
     EXPECT_EQ(t.GetVersion(), seen);  // reading changes nothing
+}
+}  // namespace
+
+namespace {
+TEST(TransformChangesTest, ListsWatchedTransformsOnceWhenTheyOrAnAncestorMoveOrChangeLayer) {
+    WorldScope world;
+    TransformChanges& changes = world->GetTransformChanges();
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C");
+    GameObject* other = GameObject::Create("O");
+    child->GetTransform().SetParent(&parent->GetTransform());
+    Transform& c = child->GetTransform();
+    changes.Watch(c);
+    changes.Watch(c);  // counted: two watchers
+    std::vector<Transform*> taken;
+
+    other->GetTransform().SetPosition({1, 0, 0});
+    c.SetLocalPosition({1, 0, 0});
+    c.SetLocalPosition({2, 0, 0});
+    changes.Take(taken);
+    EXPECT_EQ(taken, std::vector<Transform*>{&c}) << "watched only, once however often it moved";
+    EXPECT_EQ(changes.GetCount(), 0u);
+
+    parent->GetTransform().SetLocalScale(vec3(2));  // an ancestor moves, nothing reads the pose
+    parent->GetTransform().SetLocalPosition({0, 5, 0});
+    changes.Take(taken);
+    ASSERT_EQ(taken, std::vector<Transform*>{&c});
+    EXPECT_EQ(c.GetPosition(), vec3(4, 5, 0));
+
+    child->SetLayer(3);
+    child->SetLayer(3);
+    changes.Take(taken);
+    EXPECT_EQ(taken.size(), 1u) << "a new layer lists it too, an unchanged one does not";
+    changes.Take(taken);
+    EXPECT_TRUE(taken.empty());
+
+    changes.Unwatch(c);
+    c.SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(changes.GetCount(), 1u) << "still watched once";
+    changes.Unwatch(c);
+    EXPECT_EQ(changes.GetCount(), 0u) << "no watcher left: off the list";
+    c.SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(changes.GetCount(), 0u);
+
+    changes.Watch(c);
+    c.SetLocalPosition({5, 0, 0});
+    world->DestroyNow(child);
+    EXPECT_EQ(changes.GetCount(), 0u) << "a destroyed transform leaves the list";
+}
+
+// The dirty flag stops the walk down the hierarchy, so a pose left dirty between takes would hide
+// every later move of an ancestor: each move of a grandparent, frame after frame, must list the
+// watched grandchild again and give it the new world matrix, even when nothing else reads a pose.
+TEST(TransformChangesTest, AGrandchildIsListedAndRecomputedOnEveryMoveOfAnAncestor) {
+    WorldScope world;
+    TransformChanges& changes = world->GetTransformChanges();
+    GameObject* root = GameObject::Create("Root");
+    GameObject* middle = GameObject::Create("Middle");
+    GameObject* leaf = GameObject::Create("Leaf");
+    middle->GetTransform().SetParent(&root->GetTransform());
+    leaf->GetTransform().SetParent(&middle->GetTransform());
+    leaf->GetTransform().SetLocalPosition({0, 0, 1});
+    Transform& t = leaf->GetTransform();
+    changes.Watch(t);
+    std::vector<Transform*> taken;
+    for (int frame = 1; frame <= 3; ++frame) {
+        root->GetTransform().SetLocalPosition({static_cast<float>(frame), 0, 0});
+        changes.Take(taken);
+        ASSERT_EQ(taken, std::vector<Transform*>{&t}) << "frame " << frame;
+        EXPECT_EQ(vec3(t.LocalToWorld()[3]), vec3(frame, 0, 1)) << "frame " << frame;
+    }
+    middle->GetTransform().SetLocalEulerAngles({0, 90, 0});  // a turn in the middle swings the leaf
+    changes.Take(taken);
+    ASSERT_EQ(taken.size(), 1u);
+    const vec3 swung = t.GetPosition();
+    EXPECT_NEAR(swung.x, 4.f, 1e-5f);
+    EXPECT_NEAR(swung.z, 0.f, 1e-5f);
+
+    // Moving the leaf under a new parent is a change too.
+    GameObject* other = GameObject::Create("Other");
+    other->GetTransform().SetPosition({0, 7, 0});
+    t.SetParent(&other->GetTransform(), false);
+    changes.Take(taken);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(t.GetPosition(), vec3(0, 7, 1));
+    root->GetTransform().SetLocalPosition({9, 9, 9});
+    EXPECT_EQ(changes.GetCount(), 0u) << "its old ancestors no longer move it";
 }
 }  // namespace
 

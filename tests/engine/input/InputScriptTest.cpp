@@ -115,14 +115,14 @@ TEST(InputScriptScheduleTest, AFrameFarAheadTakesNoMemoryForTheFramesBeforeIt) {
     ASSERT_TRUE(InputScript::Parse(text, "far.jsonl", script, error)) << error;
     ScriptedInput scripted;
     script.Schedule(scripted, {540, 960}, 1);
-    EXPECT_EQ(scripted.GetPendingFrames(), std::size_t{9223372036854775807});
+    EXPECT_EQ(scripted.GetPendingFrames(), std::uint64_t{9223372036854775807});
     std::vector<InputEvent> frame;
     scripted.TakeFrame(frame);
     EXPECT_TRUE(frame.empty()) << "frame 1";
     scripted.TakeFrame(frame);
     ASSERT_EQ(frame.size(), 1u) << "frame 2";
     EXPECT_EQ(frame[0].kind, InputEvent::Kind::FingerDown);
-    EXPECT_EQ(scripted.GetPendingFrames(), std::size_t{9223372036854775807} - 2);
+    EXPECT_EQ(scripted.GetPendingFrames(), std::uint64_t{9223372036854775807} - 2);
     EXPECT_FALSE(scripted.IsEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 
@@ -291,6 +292,76 @@ TEST_F(CastTest, QueriesSeeChangesMadeThisFrame) {
     EXPECT_NEAR(hit.distance, 5.f, 1e-3f);
     box->GetComponent<Collider>()->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, axis::Forward));
+}
+
+// A sync looks only at what moved: a level's static colliders cost nothing once placed, and a
+// move of a parent or a change of layer is still seen.
+TEST_F(CastTest, SyncsOnlyCollidersThatMovedOrChangedLayer) {
+    // A grid of walls at x = 10..37, z = 0..27, placed once and never moved.
+    for (int i = 0; i < 100; ++i) Box("Wall", {static_cast<float>(i % 10) * 3.f + 10, 0, static_cast<float>(i / 10) * 3.f}, vec3(1));
+    GameObject* rig = MakeObject("Rig");
+    GameObject* holder = MakeObject("Holder");
+    holder->GetTransform().SetParent(&rig->GetTransform());
+    GameObject* crate = Box("Crate", {0, 0, 5}, vec3(1), false, &holder->GetTransform());
+    Step();
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 0u) << "nothing moved";
+
+    // The static walls were never synced after being placed, yet every cast still meets them.
+    struct WallCase {
+        const char* what;
+        Cast cast;
+        vec3 origin;
+        vec3 direction;
+        float distance;
+        vec3 wall;
+    } walls[] = {
+        {"ray into the first row", Cast::Ray, {10, 0, -5}, axis::Forward, 4.5f, {10, 0, 0}},
+        {"ray back into the last wall", Cast::Ray, {37, 0, 32}, -axis::Forward, 4.5f, {37, 0, 27}},
+        {"sphere along a row", Cast::Sphere, {0, 0, 3}, axis::Right, 9.0f, {10, 0, 3}},
+        {"box down a column", Cast::Box, {22, 0, 40}, -axis::Forward, 12.0f, {22, 0, 27}},
+    };
+    for (const WallCase& c : walls) {
+        RaycastHit hit;
+        bool found = false;
+        switch (c.cast) {
+            case Cast::Ray: found = Physics::Raycast(c.origin, c.direction, hit, 50); break;
+            case Cast::Sphere: found = Physics::SphereCast(c.origin, 0.5f, c.direction, hit, 50); break;
+            case Cast::Box: found = Physics::BoxCast(c.origin, vec3(0.5f), c.direction, hit, kIdentityRotation, 50); break;
+        }
+        ASSERT_TRUE(found) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.what;
+        EXPECT_EQ(hit.object->GetTransform().GetPosition(), c.wall) << c.what;
+    }
+    EXPECT_TRUE(Physics::CheckSphere({37, 0, 27}, 0.1f)) << "overlaps see them too";
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 0u) << "casting moves nothing";
+
+    holder->GetTransform().SetPosition({0, 0, 3});  // the crate moves with its parent, to z = 8
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 1u);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+
+    rig->GetTransform().SetPosition({0, 0, -2});  // and with its grandparent, back to z = 6, twice
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 1u);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+    rig->GetTransform().SetPosition({0, 0, -1});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20)) << "a second query in a frame sees a move made since the first";
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 1u) << "synced once, by the query";
+
+    const int gate = Layers::NameToLayer("Gate");
+    crate->SetLayer(gate);
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 1u);
+    const LayerMask onlyGates{1u << gate};
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, axis::Forward, 20, LayerMask{~onlyGates.value})) << "the new layer is masked out";
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, 20, onlyGates));
 }
 
 TEST_F(CastTest, OverlapsFindTouchedCollidersByMask) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "TestWorld.h"
 #include "engine/render/Mesh.h"
@@ -58,6 +59,40 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
                                            PrimitiveCase{PrimitiveType::Plane, {-5, 0, -5}, {5, 0, 5}},
                                            PrimitiveCase{PrimitiveType::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}),
                          [](const auto& shape) { return std::string(PrimitiveName(shape.param.type)); });
+
+TEST_P(PrimitiveTest, CoarserVariantsKeepTheShapeAndAreChosenBySizeOnScreen) {
+    const auto mesh = GetPrimitiveMesh(GetParam().type);
+    const std::string name(PrimitiveName(GetParam().type));
+    const auto& lods = mesh->GetLods();
+    const bool round = GetParam().type == PrimitiveType::Sphere || GetParam().type == PrimitiveType::Capsule ||
+                       GetParam().type == PrimitiveType::Cylinder;
+    if (round) {
+        EXPECT_GE(lods.size(), 3u) << name;
+    }
+    std::size_t triangles = mesh->GetTriangleCount();
+    float limit = std::numeric_limits<float>::infinity();
+    for (const MeshLod& lod : lods) {
+        ExpectFacesOutward(lod.mesh->GetData(), name + " variant");
+        EXPECT_LT(lod.mesh->GetTriangleCount(), triangles) << name << ": each variant is coarser";
+        EXPECT_LE(lod.maxScreenRadius, limit) << name << ": and chosen only when smaller on screen";
+        // Corners on the true surface: a variant lies within the shape, short of it between its
+        // corners by at most the coarsest step's sagitta (0.5 (1 - cos 30 degrees)).
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(lod.mesh->GetBoundsMin()[axis], mesh->GetBoundsMin()[axis] - 1e-5f) << name;
+            EXPECT_LE(lod.mesh->GetBoundsMax()[axis], mesh->GetBoundsMax()[axis] + 1e-5f) << name;
+            EXPECT_NEAR(lod.mesh->GetBoundsMin()[axis], mesh->GetBoundsMin()[axis], 0.07f) << name;
+            EXPECT_NEAR(lod.mesh->GetBoundsMax()[axis], mesh->GetBoundsMax()[axis], 0.07f) << name;
+        }
+        triangles = lod.mesh->GetTriangleCount();
+        limit = lod.maxScreenRadius;
+    }
+    if (round) {
+        EXPECT_EQ(&mesh->ForScreenRadius(200), mesh.get()) << name << " fills a good part of the screen: full detail";
+        EXPECT_EQ(&mesh->ForScreenRadius(1), lods.back().mesh.get()) << name << " a pixel wide: the coarsest";
+        EXPECT_LT(mesh->ForScreenRadius(1).GetTriangleCount(), 100u) << name;
+        EXPECT_GT(lods.back().maxScreenRadius, 1.f) << name;
+    }
+}
 
 TEST(PrimitiveNames, AnyLetterCaseAndUnknownNames) {
     EXPECT_EQ(PrimitiveFromName("Capsule"), PrimitiveType::Capsule);

@@ -135,7 +135,7 @@ TEST_F(LevelLoopTest, OneCompletedLevelRunsTheWholeChainAndTheNextLevelSkipsTheT
                                         Ev("PlayEnd", 0), Ev("FinishStart", 0), Ev("FinishEnd", 0), Ev("LevelCompleteStart", 0),
                                         Ev("LevelCompleteEnd", 0), Ev("NextLevelStart", 0), Ev("NextLevelEnd", 1), Ev("LevelClearStart", 1),
                                         Ev("LevelClearEnd", 1), Ev("LevelSetupStart", 1), Ev("LevelSetupEnd", 1), Ev("WaitPlayerActStart", 1)}));
-    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_1"})) << "the only level, played again";
+    EXPECT_EQ(SceneNames(), (Lines{"Game", "UIScene", "Level_2"})) << "the next level of the order";
     EXPECT_EQ(Player().GetCoin(), 40) << "the level's coin is banked";
     EXPECT_EQ(Game().m_LastLevelIndex, 0);
     std::vector<std::string> kinds;

@@ -138,7 +138,7 @@ TEST_F(RestartTest, LoadLevelStoresTheIndexSavesAndStartsOverThroughTheLoaderSce
     EXPECT_FALSE(before) << "the first scene was loaded again: a new game manager";
     EXPECT_EQ(EventLines().front(), R"(event LevelClearStart {"levelindex":1})");
     EXPECT_EQ(World().GetScenes().GetAt(0)->GetName(), "Game");
-    EXPECT_EQ(World().GetScenes().GetActive()->GetName(), "Level_1") << "index 1 of a one-level order";
+    EXPECT_EQ(World().GetScenes().GetActive()->GetName(), "Level_2") << "index 1 plays the second level";
 
     Managers::PerformanceManager::Instance()->LoadLevel(1);
     ClearEvents();

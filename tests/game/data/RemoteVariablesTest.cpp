@@ -10,6 +10,12 @@ using engine::LogKind;
 
 namespace {
 
+// The shipped level order: ten levels, repeated from the third.
+const std::vector<std::string> kShippedLevels = {"Level_1", "Level_2", "Level_3", "Level_4", "Level_5",
+                                                 "Level_6", "Level_7", "Level_8", "Level_9", "Level_10"};
+constexpr const char* kShippedLevelOrderText =
+    R"({"m_LevelList":["Level_1","Level_2","Level_3","Level_4","Level_5","Level_6","Level_7","Level_8","Level_9","Level_10"]})";
+
 class RemoteVariablesTest : public gametest::GameTestWorld {
 protected:
     RemoteVariables& Authored() {
@@ -27,7 +33,8 @@ TEST_F(RemoteVariablesTest, WithoutRemoteValuesEveryGroupKeepsItsAuthoredValues)
     r.Initialize();
     EXPECT_TRUE(r.m_IsReady);
     EXPECT_EQ(engine::ToJsonText(r.m_Parameters) + engine::ToJsonText(r.m_IncrementalData) + engine::ToJsonText(r.m_LevelOrderData), before);
-    EXPECT_EQ(r.GetOutPut(RemoteVariables::LevelOrderKey), R"({"m_LevelList":["Level_1"]})");
+    EXPECT_EQ(r.GetOutPut(RemoteVariables::LevelOrderKey), kShippedLevelOrderText);
+    EXPECT_EQ(r.m_Parameters.m_StartLoopLevel, 3) << "the levels repeat from the third";
     EXPECT_TRUE(LogLines(LogKind::Warning).empty());
 }
 
@@ -116,7 +123,7 @@ TEST_F(RemoteVariablesTest, OutputsAreKeyedAndAMissingEntryKeepsTheGroup) {
     EXPECT_EQ(r.m_Parameters.m_SavePeriod, 60.f);
     EXPECT_EQ(LogLines(LogKind::Warning, "no text for \"Parameters\"").size(), 1u);
     r.DataToJson();
-    EXPECT_EQ(r.GetOutPut("LevelOrder"), R"({"m_LevelList":["Level_1"]})");
+    EXPECT_EQ(r.GetOutPut("LevelOrder"), kShippedLevelOrderText);
 }
 
 TEST_F(RemoteVariablesTest, LevelOnTheCommandLineTurnsDebugModeOn) {
@@ -178,6 +185,6 @@ TEST_F(RemoteVariablesTest, ANumberBeyondAnyRangeKeepsTheGroupAndStopsNothing) {
     r.Initialize();
     EXPECT_TRUE(r.m_IsReady);
     EXPECT_EQ(r.m_Parameters.m_RunnerSpeed, 9.f);
-    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, (std::vector<std::string>{"Level_1"}));
+    EXPECT_EQ(r.m_LevelOrderData.m_LevelList, kShippedLevels);
     EXPECT_EQ(LogLines(LogKind::Warning, "cannot be read").size(), 2u);
 }

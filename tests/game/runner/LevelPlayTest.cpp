@@ -111,9 +111,8 @@ TEST_F(LevelPlayTest, TheRunnerStartsOnPlayFollowsTheSwipesAndThePadsChangeItsSp
     RunTo(260);
     EXPECT_FLOAT_EQ(Speed(), tuning.m_RunnerSpeed + 4) << "a continuous pad keeps its speed";
 
-    // The clash trigger at 285: the army has nobody to fight with, so the level is lost there.
-    ASSERT_TRUE(StepUntilEvent("LevelFailStart", 600));
-    EXPECT_EQ(runner->GetRunnerState(), RunnerState::Clash);
+    // The enemy area's trigger at 285 starts the clash (how it ends is the army's business).
+    ASSERT_TRUE(StepUntil([&] { return runner->GetRunnerState() == RunnerState::Clash; }, 600));
     EXPECT_NEAR(Distance(), 285, 3) << "where the trigger stands";
 }
 

@@ -100,7 +100,7 @@ TEST_F(TrackDataTest, AGroupSnapsItsObjectsOntoACurvedRoadKeepingTheirOffsetsInT
     EXPECT_EQ(group->m_Objects[0]->m_OffsetPos, engine::vec3(-2, 0, 0));
 }
 
-TEST_F(TrackDataTest, TheClashTriggerHoldsTheArmyAndStartsTheClashOnce) {
+TEST_F(TrackDataTest, TheClashTriggerStartsTheClashOnceAndTheArmyGoesOnWithTheRunner) {
     runnertest::RunnerRig rig = runnertest::MakeRunner(runnertest::MakeStraightPath(), 2);
     Step(1);
     engine::GameObject* gate = engine::InstantiateByName("ClashTrigger");
@@ -112,15 +112,18 @@ TEST_F(TrackDataTest, TheClashTriggerHoldsTheArmyAndStartsTheClashOnce) {
     stranger->AddComponent<engine::BoxCollider>()->SetTrigger(true);
     Step(2);
     EXPECT_EQ(rig.runner->GetRunnerState(), RunnerState::Shooter) << "another tag does nothing";
-    rig.army->m_MinionList.emplace_back();  // not empty, so the clash does not end the level at once
+    engine::Transform* home = rig.army->GetTransform().GetParent();
     rig.runner->StartMove();
     auto* trigger = gate->GetComponentInChildren<RunnerCollisionController>();
-    ASSERT_TRUE(StepUntil([&] { return rig.runner->GetRunnerState() == RunnerState::Clash; }, 200));
-    EXPECT_EQ(rig.army->GetTransform().GetParent(), &trigger->GetTransform()) << "the army stays in the enemy area";
+    // With no enemy in the area the clash is over as soon as it begins.
+    ASSERT_TRUE(StepUntil([&] { return !EventLines().empty() && EventNames().back() == "SimulationExit"; }, 200)) << "the clash ends";
+    EXPECT_EQ(rig.runner->GetRunnerState(), RunnerState::Shooter);
+    EXPECT_EQ(rig.army->GetTransform().GetParent(), home) << "the army goes on with the runner";
     EXPECT_FALSE(trigger->GetComponent<engine::CapsuleCollider>()->IsEnabled());
-    rig.runner->SetState(RunnerState::Shooter);
+    ClearEvents();
     Step(20);
-    EXPECT_EQ(rig.runner->GetRunnerState(), RunnerState::Shooter) << "once only";
+    EXPECT_TRUE(EventLines().empty()) << "once only";
+    EXPECT_EQ(rig.runner->GetRunnerState(), RunnerState::Shooter);
 }
 
 // The shipped level: one curved track built from its path, with every piece of track content on
