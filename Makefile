@@ -77,7 +77,8 @@ kill-test: build
 # the sanitizer build; no sanitizer report or error line, and the peak resident memory after the
 # last level within SOAK_TOLERANCE percent of the peak after level SOAK_CHECKPOINT. Held by its
 # resident memory (SOAK_MEMORY_MB: the sanitizer's shadow defeats ulimit -v) and SOAK_SECONDS.
-# Not part of `make test`: 500 levels take about an hour. SOAK_ARGS adds runshot options.
+# Not part of `make test`: 500 levels take about an hour. SOAK_ARGS adds runshot options. The run
+# plays a copy of assets/, so edits and merges meanwhile do not change its levels.
 SOAK_LEVELS ?= 500
 SOAK_CHECKPOINT ?= 50
 SOAK_TOLERANCE ?= 5
@@ -88,10 +89,10 @@ SOAK_ARGS ?=
 soak: deps
 	$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target runshot
-	rm -rf $(SOAK_OUT)
+	rm -rf $(SOAK_OUT) && mkdir -p $(SOAK_OUT) && cp -r assets $(SOAK_OUT)/assets
 	python3 tools/soak/soak.py --program $(ASAN_BUILD)/runshot --levels $(SOAK_LEVELS) --checkpoint $(SOAK_CHECKPOINT) \
 	  --tolerance $(SOAK_TOLERANCE) --memory-mb $(SOAK_MEMORY_MB) --seconds $(SOAK_SECONDS) --out $(SOAK_OUT) \
-	  -- --assets $(CURDIR)/assets $(SOAK_ARGS)
+	  -- --assets $(CURDIR)/$(SOAK_OUT)/assets $(SOAK_ARGS)
 
 # Each loader fuzzed for FUZZ_SECONDS under libFuzzer with AddressSanitizer + UndefinedBehavior-
 # Sanitizer, built by clang in its own folder (tests/fuzz/run.sh; findings in $(FUZZ_BUILD)/findings).

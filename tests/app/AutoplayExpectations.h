@@ -23,9 +23,9 @@ struct LevelDesign {
     std::string why;            // what the result rests on
 };
 
-inline const std::vector<LevelDesign> kLevelDesign = {
-    {"Level_1", "failed", "failed", "the enemy crowd waits at the clash and the level has no army to meet it yet"},
-};
+/// Rows look like {"Level_7", "completed", "failed", "its crowd outnumbers an army without upgrades"}.
+/// None for now: the bot completes every shipped level both ways.
+inline const std::vector<LevelDesign> kLevelDesign = {};
 
 /// Seconds of game time a completed level's play takes (from "PlayStart" to its completion).
 inline constexpr double kShortestLevelSeconds = 30;

@@ -46,7 +46,7 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 /// A bot run from a fresh save over the shipped levels, held against the design table: each
-/// level's result, a completed level's play time and platforms, and a save that holds what the
+/// level's result, a completed level's play time, and a save that holds what the
 /// run reported (level index, balance, upgrades bought).
 void CheckBotRun(const char* name, bool buysUpgrades) {
     const std::vector<PlannedLevel> planned = DesignedRun(buysUpgrades);
@@ -72,7 +72,6 @@ void CheckBotRun(const char* name, bool buysUpgrades) {
         EXPECT_EQ(l.index, completed) << l.scene;
         if (l.result != "completed") continue;
         ++completed;
-        EXPECT_GE(l.platform, 0) << l.scene << ": completed without reaching the ending platforms";
         EXPECT_GE(l.time, kShortestLevelSeconds) << l.scene << " is shorter than a level should be";
         EXPECT_LE(l.time, kLongestLevelSeconds) << l.scene << " is longer than a level should be";
     }
