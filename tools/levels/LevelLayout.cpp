@@ -42,6 +42,7 @@ constexpr float kBarOffset = 5.25f;       // the side bars, just outside the roa
 constexpr float kConveyorOffset = -6.9f;  // the belt the freed soldiers ride on, left of the road
 constexpr float kReach = 4;               // the runner's sideways reach: nothing placed further out
 constexpr float kCrowdClearance = 6;      // road between a crowd's last row and the finish line
+constexpr float kPlacedClearance = 8;     // road kept free of generated groups around a placed one
 
 Json Vec(const engine::vec3& v) { return Json::array({Round3(v.x), Round3(v.y), Round3(v.z)}); }
 
@@ -75,8 +76,8 @@ public:
         if (!Prepare()) return std::move(m_Result);
         LayTrack();
         MeasureEnding();
-        PlaceGroups();
         PlaceExtras();
+        PlaceGroups();
         PlaceScenery();
         WriteScene();
         return std::move(m_Result);
@@ -235,7 +236,7 @@ private:
         const float end = spotDistance(g.m_ObjectSpawnEndSpot);
         const std::vector<engine::TemplateRef> list = g.m_LevelDifficulty->GetGroupList();
         std::map<std::string, int> counts;
-        int left = 0;
+        std::string left;
         for (const engine::TemplateRef& templ : list) {
             const float before = Range(g.m_LevelDifficulty->m_SpaceBefore), after = Range(g.m_LevelDifficulty->m_SpaceAfter);
             engine::GameObject* group = engine::Instantiate(templ, &m_LevelContainer->GetTransform());
@@ -244,15 +245,17 @@ private:
                 continue;
             }
             const float length = GroupLength(*group);
-            const float at = cursor + before;
+            float at = cursor + before;
+            for (const auto& [from, to] : m_Reserved)
+                if (at < to && at + length > from) at = std::max(at, to + before);  // not over a placed group
             if (at + length > end) {
                 engine::DestroyNow(group);
-                ++left;
+                left += (left.empty() ? "" : ", ") + templ.GetName();
                 continue;
             }
             if (SnapGroup(*group, templ.GetName(), at, 0, templ.GetName() + "_" + std::to_string(++counts[templ.GetName()]), {})) cursor = at + length + after;
         }
-        if (left > 0) Note(std::to_string(left) + " of " + std::to_string(list.size()) + " groups did not fit between the spawn spots");
+        if (!left.empty()) Note("groups that did not fit between the spawn spots: " + left);
         m_Result.groups = static_cast<int>(m_Groups.size());
     }
 
@@ -302,7 +305,8 @@ private:
     /// Hand-placed groups of the recipe ("placed": a group template put `distance` along the
     /// road, negative counts back from the finish line, and `offset` to the right, facing along
     /// it; its objects snapped onto the road as the generator's groups are), for what the
-    /// difficulty lists do not lay out: an enemy area before the ending with its crowd.
+    /// difficulty lists do not lay out: an enemy area before the ending with its crowd. The
+    /// generator's groups keep clear of them.
     void PlaceExtras() {
         std::map<std::string, int> counts;
         for (const Json& extra : m_Recipe.value("placed", Json::array())) {
@@ -323,8 +327,11 @@ private:
                 engine::DestroyNow(group);
                 continue;
             }
-            SnapGroup(*group, templ, distance, extra.value("offset", 0.f), extra.value("name", templ + "_" + std::to_string(++counts[templ])), added);
+            const float length = GroupLength(*group);
+            if (SnapGroup(*group, templ, distance, extra.value("offset", 0.f), extra.value("name", templ + "_" + std::to_string(++counts[templ])), added))
+                m_Reserved.emplace_back(distance - kPlacedClearance, distance + length + kPlacedClearance);
         }
+        std::sort(m_Reserved.begin(), m_Reserved.end());
     }
 
     /// An enemy crowd under the group's `Crowd`: rows of enemies (each row a list of their levels,
@@ -498,6 +505,7 @@ private:
     std::vector<engine::vec3> m_Extent;
     float m_EndingZ = 0;
     float m_FinishDistance = 0;
+    std::vector<std::pair<float, float>> m_Reserved;  // stretches of road the placed groups hold
     Json m_Groups = Json::array();
     Json m_Scenery = Json::array();
 };
