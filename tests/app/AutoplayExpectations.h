@@ -23,9 +23,9 @@ struct LevelDesign {
     std::string why;            // what the result rests on
 };
 
-/// Rows look like {"Level_7", "completed", "failed", "its crowd outnumbers an army without upgrades"}.
-/// None for now: the bot completes every shipped level both ways.
-inline const std::vector<LevelDesign> kLevelDesign = {};
+inline const std::vector<LevelDesign> kLevelDesign = {
+    {"Level_10", "completed", "failed", "its crowd, 32 enemies of levels 2 to 4, beats an army without upgrades at the clash"},
+};
 
 /// Seconds of game time a completed level's play takes (from "PlayStart" to its completion).
 inline constexpr double kShortestLevelSeconds = 30;
