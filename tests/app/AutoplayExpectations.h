@@ -24,8 +24,9 @@ struct LevelDesign {
 };
 
 /// Rows look like {"Level_7", "completed", "failed", "its crowd outnumbers an army without upgrades"}.
-/// None for now: the bot completes every shipped level both ways.
-inline const std::vector<LevelDesign> kLevelDesign = {};
+inline const std::vector<LevelDesign> kLevelDesign = {
+    {"Level_10", "completed", "failed", "its 32 enemies of levels 2-4 behind four cube obstacles outlast an army and a gun without upgrades"},
+};
 
 /// Seconds of game time a completed level's play takes (from "PlayStart" to its completion).
 inline constexpr double kShortestLevelSeconds = 30;
