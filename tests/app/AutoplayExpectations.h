@@ -23,8 +23,9 @@ struct LevelDesign {
     std::string why;            // what the result rests on
 };
 
+/// Rows look like {"Level_7", "completed", "failed", "its crowd outnumbers an army without upgrades"}.
 inline const std::vector<LevelDesign> kLevelDesign = {
-    {"Level_10", "completed", "failed", "its crowd, 32 enemies of levels 2 to 4, beats an army without upgrades at the clash"},
+    {"Level_10", "completed", "failed", "its 32 enemies of levels 2-4 behind four cube obstacles outlast an army and a gun without upgrades"},
 };
 
 /// Seconds of game time a completed level's play takes (from "PlayStart" to its completion).
