@@ -77,20 +77,24 @@ kill-test: build
 # the sanitizer build; no sanitizer report or error line, and the peak resident memory after the
 # last level within SOAK_TOLERANCE percent of the peak after level SOAK_CHECKPOINT. Held by its
 # resident memory (SOAK_MEMORY_MB: the sanitizer's shadow defeats ulimit -v) and SOAK_SECONDS.
-# Not part of `make test`: 500 levels take about two hours. SOAK_ARGS adds runshot options. The run
-# plays a copy of assets/, so edits and merges meanwhile do not change its levels.
+# Not part of `make test`: 500 levels take about two hours in the Debug sanitizer build (checks
+# that abort); SOAK_BUILD_TYPE=RelWithDebInfo builds the sanitizers optimised in SOAK_BUILD
+# instead, several times faster. SOAK_ARGS adds runshot options. The run plays a copy of
+# assets/, so edits and merges meanwhile do not change its levels.
 SOAK_LEVELS ?= 500
 SOAK_CHECKPOINT ?= 50
 SOAK_TOLERANCE ?= 5
 SOAK_MEMORY_MB ?= 3072
 SOAK_SECONDS ?= 14400
-SOAK_OUT ?= $(ASAN_BUILD)/soak
+SOAK_BUILD_TYPE ?= Debug
+SOAK_BUILD ?= $(if $(filter Debug,$(SOAK_BUILD_TYPE)),$(ASAN_BUILD),build-soak)
+SOAK_OUT ?= $(SOAK_BUILD)/soak
 SOAK_ARGS ?=
 soak: deps
-	$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target runshot
+	$(call configure_folder,$(SOAK_BUILD),-DCMAKE_BUILD_TYPE=$(SOAK_BUILD_TYPE) -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
+	cmake --build $(SOAK_BUILD) -j $(JOBS) --target runshot
 	rm -rf $(SOAK_OUT) && mkdir -p $(SOAK_OUT) && cp -r assets $(SOAK_OUT)/assets
-	python3 tools/soak/soak.py --program $(ASAN_BUILD)/runshot --levels $(SOAK_LEVELS) --checkpoint $(SOAK_CHECKPOINT) \
+	python3 tools/soak/soak.py --program $(SOAK_BUILD)/runshot --levels $(SOAK_LEVELS) --checkpoint $(SOAK_CHECKPOINT) \
 	  --tolerance $(SOAK_TOLERANCE) --memory-mb $(SOAK_MEMORY_MB) --seconds $(SOAK_SECONDS) --out $(SOAK_OUT) \
 	  -- --assets $(CURDIR)/$(SOAK_OUT)/assets $(SOAK_ARGS)
 
@@ -141,4 +145,4 @@ test-web: web build
 	node tools/web/browser-check.mjs --page $(WEB_BUILD) --native $(BUILD)/runshot --out $(WEB_BUILD)/browser-check --require-play
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-soak $(WEB_BUILD) $(FUZZ_BUILD)

@@ -157,36 +157,35 @@ TEST_F(RemoteVariablesTest, ACurveOfAnUnexpectedShapeIsSkippedNotTheWholeUpgrade
 }
 
 namespace {
-struct PeriodCase {
+// A parameter the game cannot run with, read from a remote text, and what the game uses instead.
+struct BoundCase {
     const char* text;
-    float period;
+    const char* field;  // also the start of its warning
+    float value;
     bool warns;
 };
+
+float BoundField(const Parameters& p, const std::string& field) { return field == "m_SavePeriod" ? p.m_SavePeriod : p.m_ClashMovementSpeed; }
 }  // namespace
 
-TEST_F(RemoteVariablesTest, ASavePeriodBelowOneSecondIsOneSecondWithOneWarning) {
-    for (const PeriodCase& c : {PeriodCase{R"({"m_SavePeriod":0})", 1, true}, PeriodCase{R"({"m_SavePeriod":0.25})", 1, true},
-                                PeriodCase{R"({"m_SavePeriod":-30})", 1, true}, PeriodCase{R"({"m_SavePeriod":1})", 1, false},
-                                PeriodCase{R"({"m_SavePeriod":45})", 45, false}}) {
+// Saving more often than every second would write all the time; a clash speed of 0 or less holds
+// the army still in front of the crowd, so the clash would never end.
+TEST_F(RemoteVariablesTest, ParametersTheGameCannotRunWithAreBoundedWithOneWarning) {
+    for (const BoundCase& c : {BoundCase{R"({"m_SavePeriod":0})", "m_SavePeriod", 1, true},
+                               BoundCase{R"({"m_SavePeriod":0.25})", "m_SavePeriod", 1, true},
+                               BoundCase{R"({"m_SavePeriod":-30})", "m_SavePeriod", 1, true},
+                               BoundCase{R"({"m_SavePeriod":1})", "m_SavePeriod", 1, false},
+                               BoundCase{R"({"m_SavePeriod":45})", "m_SavePeriod", 45, false},
+                               BoundCase{R"({"m_ClashMovementSpeed":0})", "m_ClashMovementSpeed", 3, true},
+                               BoundCase{R"({"m_ClashMovementSpeed":-2})", "m_ClashMovementSpeed", 3, true},
+                               BoundCase{R"({"m_IsDebug":true})", "m_ClashMovementSpeed", 3, false},
+                               BoundCase{R"({"m_ClashMovementSpeed":0.5})", "m_ClashMovementSpeed", 0.5f, false}}) {
         SCOPED_TRACE(c.text);
         m_Log.Clear();
         m_RemoteConfig->Set("Parameters", c.text);
         Remote().Initialize();
-        EXPECT_EQ(Remote().m_Parameters.m_SavePeriod, c.period);
-        EXPECT_EQ(LogLines(LogKind::Warning, "m_SavePeriod").size(), c.warns ? 1u : 0u);
-    }
-}
-
-// A clash speed of 0 holds the army still in front of the crowd: the clash would never end.
-TEST_F(RemoteVariablesTest, AClashSpeedThatNeverReachesTheEnemiesWalksAtTheBuiltInSpeedWithOneWarning) {
-    for (const PeriodCase& c : {PeriodCase{R"({"m_ClashMovementSpeed":0})", 3, true}, PeriodCase{R"({"m_ClashMovementSpeed":-2})", 3, true},
-                                PeriodCase{R"({"m_IsDebug":true})", 3, false}, PeriodCase{R"({"m_ClashMovementSpeed":0.5})", 0.5f, false}}) {
-        SCOPED_TRACE(c.text);
-        m_Log.Clear();
-        m_RemoteConfig->Set("Parameters", c.text);
-        Remote().Initialize();
-        EXPECT_EQ(Remote().m_Parameters.m_ClashMovementSpeed, c.period);
-        EXPECT_EQ(LogLines(LogKind::Warning, "m_ClashMovementSpeed").size(), c.warns ? 1u : 0u);
+        EXPECT_EQ(BoundField(Remote().m_Parameters, c.field), c.value);
+        EXPECT_EQ(LogLines(LogKind::Warning, c.field).size(), c.warns ? 1u : 0u);
     }
 }
 
