@@ -40,6 +40,9 @@ constexpr float kGroundMargin = 70;       // ground beyond the track and its sce
 constexpr float kRoadEdge = 4.75f;        // the painted edges, inside the road's half width
 constexpr float kBarOffset = 5.25f;       // the side bars, just outside the road
 constexpr float kConveyorOffset = -6.9f;  // the belt the freed soldiers ride on, left of the road
+constexpr float kReach = 4;               // the runner's sideways reach: nothing placed further out
+constexpr float kCrowdClearance = 6;      // road between a crowd's last row and the finish line
+constexpr float kPlacedClearance = 8;     // road kept free of generated groups around a placed one
 
 Json Vec(const engine::vec3& v) { return Json::array({Round3(v.x), Round3(v.y), Round3(v.z)}); }
 
@@ -73,8 +76,8 @@ public:
         if (!Prepare()) return std::move(m_Result);
         LayTrack();
         MeasureEnding();
-        PlaceGroups();
         PlaceExtras();
+        PlaceGroups();
         PlaceScenery();
         WriteScene();
         return std::move(m_Result);
@@ -200,6 +203,29 @@ private:
         return hi - lo;
     }
 
+    /// A group stood on the road `at` along it (`offset` to the right), facing along it, its
+    /// objects snapped onto the road by the group itself, and written down. False (the group
+    /// gone) when the template is no group.
+    bool SnapGroup(engine::GameObject& group, const std::string& templ, float at, float offset, const std::string& name,
+                   const std::map<const engine::Transform*, std::string>& added) {
+        const RunnerGenerator& g = *m_Generator;
+        const engine::SplineSample spot = m_Path->Evaluate(at);
+        auto* root = group.GetComponent<RunnerObjectGroup>();
+        if (!root) {
+            Problem("group template " + templ + " has no RunnerObjectGroup at its root");
+            engine::DestroyNow(&group);
+            return false;
+        }
+        const engine::vec3 position = spot.position + offset * spot.Right();
+        group.GetTransform().SetPositionAndRotation(position, spot.Rotation());
+        root->m_AssignedSpot.m_Position = position;
+        root->m_AssignedSpot.m_Rotation = spot.Rotation();
+        root->m_AssignedSpot.m_Index = static_cast<int>(std::lround(at / m_FinishDistance * static_cast<float>(std::max(1, g.m_TotalObjectSpot))));
+        root->SyncObjectsToVolume(*m_Path, g.m_ObjectOffsetY);
+        m_Groups.push_back(WriteGroup(group, *root, name, templ, added));
+        return true;
+    }
+
     /// The groups of the difficulty's list, one after the other from the first placement spot:
     /// m_SpaceBefore ahead of each, m_SpaceAfter behind it, until the last spot.
     void PlaceGroups() {
@@ -210,7 +236,7 @@ private:
         const float end = spotDistance(g.m_ObjectSpawnEndSpot);
         const std::vector<engine::TemplateRef> list = g.m_LevelDifficulty->GetGroupList();
         std::map<std::string, int> counts;
-        int left = 0;
+        std::string left;
         for (const engine::TemplateRef& templ : list) {
             const float before = Range(g.m_LevelDifficulty->m_SpaceBefore), after = Range(g.m_LevelDifficulty->m_SpaceAfter);
             engine::GameObject* group = engine::Instantiate(templ, &m_LevelContainer->GetTransform());
@@ -219,34 +245,25 @@ private:
                 continue;
             }
             const float length = GroupLength(*group);
-            const float at = cursor + before;
+            float at = cursor + before;
+            for (const auto& [from, to] : m_Reserved)
+                if (at < to && at + length > from) at = std::max(at, to + before);  // not over a placed group
             if (at + length > end) {
                 engine::DestroyNow(group);
-                ++left;
+                left += (left.empty() ? "" : ", ") + templ.GetName();
                 continue;
             }
-            const engine::SplineSample spot = m_Path->Evaluate(at);
-            group->GetTransform().SetPositionAndRotation(spot.position, spot.Rotation());
-            auto* root = group->GetComponent<RunnerObjectGroup>();
-            if (!root) {
-                Problem("group template " + templ.GetName() + " has no RunnerObjectGroup at its root");
-                engine::DestroyNow(group);
-                continue;
-            }
-            root->m_AssignedSpot.m_Position = spot.position;
-            root->m_AssignedSpot.m_Rotation = spot.Rotation();
-            root->m_AssignedSpot.m_Index = static_cast<int>(std::lround(at / m_FinishDistance * static_cast<float>(spots)));
-            root->SyncObjectsToVolume(*m_Path, g.m_ObjectOffsetY);
-            m_Groups.push_back(WriteGroup(*group, *root, templ.GetName() + "_" + std::to_string(++counts[templ.GetName()]), templ.GetName()));
-            cursor = at + length + after;
+            if (SnapGroup(*group, templ.GetName(), at, 0, templ.GetName() + "_" + std::to_string(++counts[templ.GetName()]), {})) cursor = at + length + after;
         }
-        if (left > 0) Note(std::to_string(left) + " of " + std::to_string(list.size()) + " groups did not fit between the spawn spots");
+        if (!left.empty()) Note("groups that did not fit between the spawn spots: " + left);
         m_Result.groups = static_cast<int>(m_Groups.size());
     }
 
     /// A placed group as the level file holds it: its template, where it stands, and for each
     /// object that snapped onto the road its local pose and offset.
-    static Json WriteGroup(const engine::GameObject& group, const RunnerObjectGroup& root, const std::string& name, const std::string& templ) {
+    /// Objects the tool added to the template's (`added`: their templates) are written whole.
+    static Json WriteGroup(const engine::GameObject& group, const RunnerObjectGroup& root, const std::string& name, const std::string& templ,
+                           const std::map<const engine::Transform*, std::string>& added) {
         const engine::Transform& t = group.GetTransform();
         Json spot = Json{{"m_Position", Vec(root.m_AssignedSpot.m_Position)}, {"m_Rotation", Euler(root.m_AssignedSpot.m_Rotation)}, {"m_Index", root.m_AssignedSpot.m_Index}};
         Json components = Json::array({Json{{"type", "RunnerObjectGroup"}, {"m_AssignedSpot", spot}}});
@@ -268,6 +285,7 @@ private:
                 if (found == level->end()) {
                     level->push_back(Json{{"name", childName}});
                     found = level->end() - 1;
+                    if (const auto made = added.find(*it); made != added.end()) (*found)["template"] = made->second;
                 }
                 if (*it == &d->GetTransform()) {
                     (*found)["position"] = Vec((*it)->GetLocalPosition());
@@ -284,22 +302,83 @@ private:
         return out;
     }
 
-    /// Hand-placed pieces of the recipe ("placed": distance along the track, negative counts
-    /// back from the finish line; sideways offset; the object), put on the road facing along it.
+    /// Hand-placed groups of the recipe ("placed": a group template put `distance` along the
+    /// road, negative counts back from the finish line, and `offset` to the right, facing along
+    /// it; its objects snapped onto the road as the generator's groups are), for what the
+    /// difficulty lists do not lay out: an enemy area before the ending with its crowd. The
+    /// generator's groups keep clear of them.
     void PlaceExtras() {
+        std::map<std::string, int> counts;
         for (const Json& extra : m_Recipe.value("placed", Json::array())) {
-            if (!extra.is_object() || !extra.contains("object") || !extra["object"].is_object()) {
-                Problem("a \"placed\" entry needs an \"object\"");
+            if (!extra.is_object() || !extra.contains("template") || !extra["template"].is_string()) {
+                Problem("a \"placed\" entry needs a \"template\" (a group)");
                 continue;
             }
+            const std::string templ = extra["template"].get<std::string>();
             float distance = extra.value("distance", 0.f);
             if (distance < 0) distance += m_FinishDistance;
-            const engine::SplineSample s = m_Path->Evaluate(distance);
-            Json object = extra["object"];
-            object["position"] = Vec(s.position + extra.value("offset", 0.f) * s.Right());
-            object["rotation"] = Euler(s.Rotation());
-            m_Groups.push_back(object);
+            engine::GameObject* group = engine::InstantiateByName(templ, &m_LevelContainer->GetTransform());
+            if (!group) {
+                Problem("placed template " + templ + " does not instantiate");
+                continue;
+            }
+            std::map<const engine::Transform*, std::string> added;
+            if (extra.contains("crowd") && !AddCrowd(*group, extra["crowd"], distance, added)) {
+                engine::DestroyNow(group);
+                continue;
+            }
+            const float length = GroupLength(*group);
+            if (SnapGroup(*group, templ, distance, extra.value("offset", 0.f), extra.value("name", templ + "_" + std::to_string(++counts[templ])), added))
+                m_Reserved.emplace_back(distance - kPlacedClearance, distance + length + kPlacedClearance);
         }
+        std::sort(m_Reserved.begin(), m_Reserved.end());
+    }
+
+    /// An enemy crowd under the group's `Crowd`: rows of enemies (each row a list of their levels,
+    /// EnemyStickman_<level>, or of template names), the first `from` along the road past the group, then one every
+    /// `rowSpacing`; each row centred on the road, its enemies `spacing` apart.
+    bool AddCrowd(engine::GameObject& group, const Json& crowd, float at, std::map<const engine::Transform*, std::string>& added) {
+        engine::Transform* under = group.GetTransform().Find("Crowd");
+        if (!under) {
+            Problem("a crowd needs a Crowd object in its group (an EnemyArea)");
+            return false;
+        }
+        const float from = crowd.value("from", 7.f), rowSpacing = crowd.value("rowSpacing", 4.f), spacing = crowd.value("spacing", 1.6f);
+        const Json rows = crowd.value("rows", Json::array());
+        int count = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const Json& row = rows[r];
+            if (!row.is_array()) {
+                Problem("a crowd's row is a list of enemy levels");
+                return false;
+            }
+            const float z = from + rowSpacing * static_cast<float>(r);
+            if (at + z > m_FinishDistance - kCrowdClearance) {
+                Problem("the crowd's row " + std::to_string(r + 1) + " reaches the finish line; place the area further back");
+                return false;
+            }
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                // A number is an enemy of that level; a name, another template (a CubeObstacle).
+                const int level = row[k].is_number_integer() ? row[k].get<int>() : 0;
+                const std::string templ = row[k].is_string() ? row[k].get<std::string>() : "EnemyStickman_" + std::to_string(level);
+                const float x = spacing * (static_cast<float>(k) - 0.5f * static_cast<float>(row.size() - 1));
+                if ((!row[k].is_string() && (level < 1 || level > 4)) || std::abs(x) > kReach) {
+                    Problem("a crowd's enemy is of level 1..4 (or a template's name) and within the road's reach (offset -4 .. 4)");
+                    return false;
+                }
+                engine::GameObject* enemy = engine::InstantiateByName(templ, under);
+                if (!enemy) {
+                    Problem(templ + " does not instantiate");
+                    return false;
+                }
+                enemy->SetName((row[k].is_string() ? templ : std::string("Enemy")) + "_" + std::to_string(++count));
+                enemy->GetTransform().SetLocalPosition({x, 0, z});
+                if (!enemy->GetComponent<NearestPointDetector>()) enemy->AddComponent<NearestPointDetector>();
+                added[&enemy->GetTransform()] = templ;
+            }
+        }
+        if (count == 0) Problem("a crowd needs at least one enemy");
+        return count > 0;
     }
 
     /// Scenery on both sides: one piece per environment spot, from the shuffled templates, at
@@ -426,6 +505,7 @@ private:
     std::vector<engine::vec3> m_Extent;
     float m_EndingZ = 0;
     float m_FinishDistance = 0;
+    std::vector<std::pair<float, float>> m_Reserved;  // stretches of road the placed groups hold
     Json m_Groups = Json::array();
     Json m_Scenery = Json::array();
 };

@@ -37,8 +37,8 @@ public:
     std::vector<float> m_HealthMultiplier;
     std::vector<float> m_EnemyHealthMultiplier;
     std::vector<float> m_AllyDamageMultiplier;
-    float m_StickmanConveyorSpeed = 0;
-    float m_StickmanGoingConveyorDuration = 0;
+    float m_StickmanConveyorSpeed = 5;
+    float m_StickmanGoingConveyorDuration = 0.6f;
     float m_MinionConveyorSpeed = 15;
     std::int32_t m_EnterLevelLoop = 10;
     float m_StickmanRotateSpeed = 10;
@@ -46,7 +46,7 @@ public:
     bool m_ColorselfCubes = false;
     bool m_VignetteActive = false;
     float m_VignetteMaxAlphaValue = 0;
-    float m_ClashMovementSpeed = 0;
+    float m_ClashMovementSpeed = 3;  // the army walks into the crowd at this speed; above 0
 };
 
 }  // namespace Vorlek::Data::Remote

@@ -1,5 +1,7 @@
 #include "data/Remote/RemoteVariables.h"
 
+#include <cmath>
+
 #include "core/Logger.h"
 #include "data/RecordReader.h"
 #include "engine/core/Application.h"
@@ -69,6 +71,9 @@ namespace {
 constexpr const char* kTag = "RemoteVariables";
 // Saving writes and fsyncs the record; more often than this would wear the disk for nothing.
 constexpr float kMinSavePeriod = 1;
+// The army walks into the enemy crowd at the clash speed: at 0 or below it never reaches it and
+// the clash never ends, so such a value falls back to the walk the game is built for.
+constexpr float kFallbackClashSpeed = 3;
 
 // What one remote text may make every player's game hold. The authored texts are under 50 KiB
 // and their longest list has 300 rows; the level list is held 100 times over for the loop.
@@ -124,6 +129,11 @@ void BoundParameters(Parameters& p) {
     if (!(p.m_SavePeriod >= kMinSavePeriod)) {
         Core::Logger::LogWarning(kTag, "m_SavePeriod " + engine::FloatToJson(p.m_SavePeriod).dump() + " is below one second; saving every second");
         p.m_SavePeriod = kMinSavePeriod;
+    }
+    if (!(p.m_ClashMovementSpeed > 0) || !std::isfinite(p.m_ClashMovementSpeed)) {
+        Core::Logger::LogWarning(kTag, "m_ClashMovementSpeed " + engine::FloatToJson(p.m_ClashMovementSpeed).dump() +
+                                           " would never bring the army to the enemies; walking at " + engine::FloatToJson(kFallbackClashSpeed).dump());
+        p.m_ClashMovementSpeed = kFallbackClashSpeed;
     }
 }
 

@@ -177,6 +177,19 @@ TEST_F(RemoteVariablesTest, ASavePeriodBelowOneSecondIsOneSecondWithOneWarning) 
     }
 }
 
+// A clash speed of 0 holds the army still in front of the crowd: the clash would never end.
+TEST_F(RemoteVariablesTest, AClashSpeedThatNeverReachesTheEnemiesWalksAtTheBuiltInSpeedWithOneWarning) {
+    for (const PeriodCase& c : {PeriodCase{R"({"m_ClashMovementSpeed":0})", 3, true}, PeriodCase{R"({"m_ClashMovementSpeed":-2})", 3, true},
+                                PeriodCase{R"({"m_IsDebug":true})", 3, false}, PeriodCase{R"({"m_ClashMovementSpeed":0.5})", 0.5f, false}}) {
+        SCOPED_TRACE(c.text);
+        m_Log.Clear();
+        m_RemoteConfig->Set("Parameters", c.text);
+        Remote().Initialize();
+        EXPECT_EQ(Remote().m_Parameters.m_ClashMovementSpeed, c.period);
+        EXPECT_EQ(LogLines(LogKind::Warning, "m_ClashMovementSpeed").size(), c.warns ? 1u : 0u);
+    }
+}
+
 TEST_F(RemoteVariablesTest, ANumberBeyondAnyRangeKeepsTheGroupAndStopsNothing) {
     RemoteVariables& r = Remote();
     r.m_Parameters.m_RunnerSpeed = 9;

@@ -1,7 +1,8 @@
 // Every level of the shipped order, loaded as the game loads it: it builds without an error,
 // its track curves, everything placed on it sits on the road within the runner's reach, the
 // finish line and the ending stand on the road where it runs straight, and the run to the
-// finish takes 30 to 60 seconds at the runner's default speed.
+// finish takes 30 to 60 seconds at the runner's default speed, the clash's crowd walked through
+// at the clash's speed; each level ends with an enemy area and its crowd before the finish line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 
 #include "data/Remote/RemoteVariables.h"
 #include "ending/FinishController.h"
+#include "game/EnemyStickmanArmy.h"
+#include "game/EnemyStickmanContoller.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
@@ -38,6 +41,26 @@ constexpr float kReach = 4.f;          // the runner's sideways limits
 const std::set<std::string> kHandLaid = {"Level_1"};
 
 float Heading(const engine::vec3& tangent) { return glm::degrees(std::atan2(tangent.x, tangent.z)); }
+
+/// The enemy crowds of the loaded level: each area's enemies (its `Crowd`).
+std::vector<std::pair<::EnemyStickmanArmy*, std::vector<::EnemyStickmanContoller*>>> Crowds() {
+    std::vector<std::pair<::EnemyStickmanArmy*, std::vector<::EnemyStickmanContoller*>>> crowds;
+    for (::EnemyStickmanArmy* area : engine::FindObjectsOfType<::EnemyStickmanArmy>()) {
+        std::vector<::EnemyStickmanContoller*> enemies;
+        if (engine::Transform* crowd = area->GetTransform().Find("Crowd")) crowd->GetGameObject().GetComponentsInChildren(enemies);
+        crowds.emplace_back(area, enemies);
+    }
+    return crowds;
+}
+
+/// How far along the road the level's crowds reach past their areas.
+float CrowdDepth(const TrackFrame& track) {
+    float depth = 0;
+    for (const auto& [area, enemies] : Crowds())
+        for (const ::EnemyStickmanContoller* enemy : enemies)
+            depth = std::max(depth, track.ToTrack(enemy->GetTransform().GetPosition()).distance - track.ToTrack(area->GetTransform().GetPosition()).distance);
+    return depth;
+}
 
 }  // namespace
 
@@ -95,10 +118,38 @@ TEST_F(ShippedLevelsTest, EveryLevelHasItsContentOnTheRoadAndItsEndingWithinReac
         for (RunnerObjectGroup* group : groups) EXPECT_LT(track.ToTrack(group->GetTransform().GetPosition()).distance, line.distance) << "before the finish";
         const float seconds = line.distance / kDefaultSpeed;
         EXPECT_GE(seconds, 30.f);
-        EXPECT_LE(seconds, 60.f);
+        EXPECT_LE(seconds + CrowdDepth(track) * (1 / Remote().m_Parameters.m_ClashMovementSpeed - 1 / kDefaultSpeed), 60.f)
+            << "with the clash walked through at its speed";
 
         auto* settings = engine::FindObjectOfType<engine::RenderSettings>();
         ASSERT_NE(settings, nullptr);
         EXPECT_TRUE(settings->m_Fog && settings->m_SkyMaterial) << "its own fog and sky";
+    }
+}
+
+TEST_F(ShippedLevelsTest, EveryLevelEndsWithAnEnemyCrowdBeforeTheFinish) {
+    for (const std::string& level : Remote().m_LevelOrderData.m_LevelList) {
+        SCOPED_TRACE(level);
+        ASSERT_NE(World().GetScenes().LoadNow(level, engine::LoadSceneMode::Single), nullptr);
+        auto* generator = engine::FindObjectOfType<Vorlek::RunnerGenerator::RunnerGenerator>();
+        auto* finish = engine::FindObjectOfType<FinishController>();
+        ASSERT_TRUE(generator && generator->m_Path.Get() && finish);
+        const TrackFrame track(generator->m_Path.Get());
+        const float line = track.ToTrack(finish->GetTransform().GetPosition()).distance;
+        const auto crowds = Crowds();
+        ASSERT_EQ(crowds.size(), 1u) << "one enemy area";
+        const auto& [area, enemies] = crowds.front();
+        EXPECT_GE(enemies.size(), 10u) << "a crowd to fight";
+        const float at = track.ToTrack(area->GetTransform().GetPosition()).distance;
+        for (RunnerObjectGroup* group : generator->m_SpawnedGroups()) {
+            if (group->GetGameObject().GetComponent<::EnemyStickmanArmy>()) continue;
+            EXPECT_LT(track.ToTrack(group->GetTransform().GetPosition()).distance, at) << group->GetGameObject().GetName() << " before the clash";
+        }
+        for (const ::EnemyStickmanContoller* enemy : enemies) {
+            const TrackPoint p = track.ToTrack(enemy->GetTransform().GetPosition());
+            EXPECT_GT(p.distance, at) << "past the area's trigger";
+            EXPECT_LT(p.distance, line) << "before the finish line";
+            EXPECT_LE(std::abs(p.offset), kReach);
+        }
     }
 }
