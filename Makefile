@@ -2,6 +2,7 @@
 # make test      installs what is missing, builds and runs every test
 # make kill-test kills a saving game KILLS times (default 300) and checks the save each time
 # make fuzz      fuzzes each loader for FUZZ_SECONDS (default 60) under the sanitizers (docs/reliability.md)
+# make soak      the bot plays SOAK_LEVELS (default 500) levels under the sanitizers; memory must stay flat
 # make web       builds the game for browsers (WebAssembly + WebGL 2) into build-web/
 # make test-web  runs the suites under node and the game in headless Chromium (docs/web.md)
 # CMAKE_FLAGS="-D..." adds CMake options to the build folders, also to ones configured before.
@@ -23,7 +24,7 @@ define configure_folder
 	fi
 endef
 
-.PHONY: all deps configure build run test test-asan bench clean web web-deps test-web fuzz fuzz-deps kill-test
+.PHONY: all deps configure build run test test-asan bench clean web web-deps test-web fuzz fuzz-deps kill-test soak
 
 all: build
 
@@ -71,6 +72,27 @@ kill-test: build
 	cmake --build $(BUILD) -j $(JOBS) --target app_tests
 	RUNSHOT_KILLS=$(KILLS) $(if $(KILL_SEED),RUNSHOT_KILL_SEED=$(KILL_SEED)) RUNSHOT_BIN=$(CURDIR)/$(BUILD)/runshot RUNSHOT_ASSETS=$(CURDIR)/assets \
 	  ./$(BUILD)/tests/app_tests --gtest_filter='KillTest.*' --gtest_color=no
+
+# The soak (tools/soak/soak.py): the autoplay bot plays SOAK_LEVELS levels headless in one run of
+# the sanitizer build; no sanitizer report or error line, and the peak resident memory after the
+# last level within SOAK_TOLERANCE percent of the peak after level SOAK_CHECKPOINT. Held by its
+# resident memory (SOAK_MEMORY_MB: the sanitizer's shadow defeats ulimit -v) and SOAK_SECONDS.
+# Not part of `make test`: 500 levels take about an hour. SOAK_ARGS adds runshot options. The run
+# plays a copy of assets/, so edits and merges meanwhile do not change its levels.
+SOAK_LEVELS ?= 500
+SOAK_CHECKPOINT ?= 50
+SOAK_TOLERANCE ?= 5
+SOAK_MEMORY_MB ?= 3072
+SOAK_SECONDS ?= 10800
+SOAK_OUT ?= $(ASAN_BUILD)/soak
+SOAK_ARGS ?=
+soak: deps
+	$(call configure_folder,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target runshot
+	rm -rf $(SOAK_OUT) && mkdir -p $(SOAK_OUT) && cp -r assets $(SOAK_OUT)/assets
+	python3 tools/soak/soak.py --program $(ASAN_BUILD)/runshot --levels $(SOAK_LEVELS) --checkpoint $(SOAK_CHECKPOINT) \
+	  --tolerance $(SOAK_TOLERANCE) --memory-mb $(SOAK_MEMORY_MB) --seconds $(SOAK_SECONDS) --out $(SOAK_OUT) \
+	  -- --assets $(CURDIR)/$(SOAK_OUT)/assets $(SOAK_ARGS)
 
 # Each loader fuzzed for FUZZ_SECONDS under libFuzzer with AddressSanitizer + UndefinedBehavior-
 # Sanitizer, built by clang in its own folder (tests/fuzz/run.sh; findings in $(FUZZ_BUILD)/findings).

@@ -15,17 +15,23 @@ int main(int argc, char** argv) {
     std::string size;
     cli.add_flag("--headless", config.headless, "no window, no GPU and no audio device");
     cli.add_option("--frames", config.frames, "quit after N frames")->check(CLI::Range(1L, 2000000000L));
-    cli.add_option("--levels", config.levels, "quit after N levels")->check(CLI::Range(1, 1000000));
-    cli.add_flag("--autoplay", config.autoplay, "a bot plays through the real input and UI paths");
+    cli.add_option("--levels", config.levels, "quit after N completed or failed levels, printing a line for each and a summary")
+        ->check(CLI::Range(1, 1000000));
+    CLI::Option* autoplay = cli.add_flag("--autoplay", config.autoplay, "a bot plays through the real input and UI paths");
+    cli.add_option("--bot-shop", config.botShop, "what the bot buys on the ready screens: all (what it can afford) or none")
+        ->check(CLI::IsMember({"all", "none"}))
+        ->needs(autoplay);
     cli.add_option("--seed", config.seed, "seed of the random generator");
     CLI::Option* fixedDt = cli.add_option("--fixed-dt", config.fixedDt, "frame time in seconds (default 1/60): headless runs always step it, windowed runs when given")
                                ->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_flag("--unpaced", config.unpaced, "a window that steps a fixed frame time draws as fast as it can, not in real time");
     cli.add_option("--data-dir", config.dataDir, "folder of the save file and logs");
     cli.add_option("--assets", config.assetsDir, "folder of the game's content (assets/)");
     cli.add_option("--log-file", config.logFile, "log file (default: <data dir>/runshot.log)");
     cli.add_option("--remote-config", config.remoteConfig, "JSON file standing in for the remote configuration");
     cli.add_option("--analytics-log", config.analyticsLog, "JSON-lines file for analytics events");
     cli.add_option("--screenshot", config.screenshot, "write the last frame as PNG");
+    cli.add_option("--screenshot-at", config.screenshotsAt, "write frame N as PNG to FILE (repeatable)")->type_name("N:FILE");
     cli.add_option("--size", size, "window size WxH (default 540x960)");
     cli.add_option("--dpi", config.dpi, "dots per inch of the device the window stands for (default: unknown)")->check(CLI::Range(1.0f, 2000.0f));
     cli.add_option("--scene", config.scene, "open this scene alone (engine checks, content previews)");
@@ -54,8 +60,8 @@ int main(int argc, char** argv) {
         config.height = h;
     }
     if (!config.level.empty()) config.extraScenes = {"UIScene", config.level};
-    // Scripts and recordings count frames, so a window steps a fixed time per frame for them.
-    config.windowFixedStep = fixedDt->count() > 0 || !config.inputScript.empty() || !config.recordInput.empty();
+    // Scripts, recordings and the bot count frames, so a window steps a fixed time per frame for them.
+    config.windowFixedStep = fixedDt->count() > 0 || !config.inputScript.empty() || !config.recordInput.empty() || config.autoplay;
 
     try {
         engine::Application app(config);

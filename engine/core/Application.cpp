@@ -181,7 +181,7 @@ bool Application::StepFrame() {
     m_World->RunFrame(dt);
     if (m_Config.frames > 0 && static_cast<long>(m_World->GetTime().frameCount) >= m_Config.frames) g_QuitRequested = true;
 #ifndef __EMSCRIPTEN__  // a page's frames are paced by the browser
-    const bool paced = !m_Config.headless && m_Config.windowFixedStep;
+    const bool paced = !m_Config.headless && m_Config.windowFixedStep && !m_Config.unpaced;
     if (paced && !g_QuitRequested) g_Pacer->AfterFrame(dt);
 #endif
     return true;

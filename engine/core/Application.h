@@ -14,18 +14,23 @@ struct AppConfig {
     long frames = -1;        // quit after this many frames (-1: run until asked to quit)
     int levels = -1;         // quit after this many levels (read by the game)
     bool autoplay = false;   // a bot plays through the real input and UI paths (read by the game)
+    std::string botShop = "all";  // what the bot buys: "all" it can afford, or "none" (--bot-shop)
     std::uint64_t seed = 1;
     float fixedDt = 1.f / 60.f;  // frame time of headless runs, and of windowed runs with windowFixedStep
     /// A windowed run steps fixedDt per frame instead of the clock's time, paced so it never runs
     /// ahead of real time: input scripts and recordings count frames, so a replay needs the same
     /// frame times as its recording (set by --fixed-dt, --input and --record-input).
     bool windowFixedStep = false;
+    /// Such a run draws its frames as fast as it can instead of in real time (--unpaced: tests
+    /// that picture a long play in a window nobody watches).
+    bool unpaced = false;
     std::string dataDir;
     std::string assetsDir;
     std::string logFile;     // default: <data dir>/runshot.log
     std::string remoteConfig;
     std::string analyticsLog;
     std::string screenshot;
+    std::vector<std::string> screenshotsAt;  // "FRAME:FILE": that frame's picture (--screenshot-at)
     int width = 540, height = 960;
     float dpi = 0;           // density of the display the window stands for (0: unknown)
     std::string scene;       // open this scene alone instead of the start scene

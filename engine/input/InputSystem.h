@@ -96,6 +96,9 @@ public:
     /// the window's place: the window's own pointer, touches and keys no longer reach the game,
     /// so a mouse that strays over the window cannot change a replay.
     void PlayScript(InputScript script);
+    /// The window's own pointer, touches and keys no longer reach the game (a bot plays in the
+    /// player's place, through the script).
+    void IgnoreWindowInput() { m_WindowInputIgnored = true; }
     /// Writes every happening that reaches the game from now on (window and script alike) to
     /// `recorder` (--record-input); a finger held by a tool overlay is left out, as the game
     /// never sees it.

@@ -1,0 +1,73 @@
+#pragma once
+// What the bot sees of the level's track: where the runner is and what lies ahead of it, in the
+// track's own frame (distance along the path, offset to the right), as LanePlanner's things.
+// It only reads the world: the runner, its steering target, its gun, the gates, obstacles,
+// money and cards of the loaded scenes.
+//
+// Extents come from the colliders (their boxes' corners taken into the track's frame), so a
+// thing counts as wide as it really is on a curve. A collider's extent is kept until its
+// object moves, so a level's static things are measured once.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "bot/LanePlanner.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+}  // namespace engine
+namespace Vorlek::RunnerGenerator {
+class GateDefault;
+class HorizontalMovementSystem;
+class Interactable;
+class Runner;
+class TrackFrame;
+}  // namespace Vorlek::RunnerGenerator
+
+namespace Vorlek::Bot {
+
+/// A box in the track's frame.
+struct TrackBox {
+    float minDistance = 0, maxDistance = 0;
+    float minOffset = 0, maxOffset = 0;
+    void Add(float distance, float offset);
+    void Add(const TrackBox& other);
+    bool IsEmpty() const { return m_Empty; }
+
+private:
+    bool m_Empty = true;
+    friend class TrackView;
+};
+
+class TrackView {
+public:
+    /// The level's runner and its steering, or null (no level, or no steering on it).
+    static RunnerGenerator::Runner* FindRunner();
+    static RunnerGenerator::HorizontalMovementSystem* FindSteering(const RunnerGenerator::Runner& runner);
+
+    /// Looks at the track around `runner`: fills the situation (steering target, limits,
+    /// footprint, gun, horizons) and the things ahead. False when there is nothing to steer.
+    bool Look(RunnerGenerator::Runner& runner, LaneSituation& situation, std::vector<LaneThing>& things);
+
+    /// How much a number gate gives, relative to what the army has: +0.1 is a tenth more damage
+    /// (fire rate, range, muscle); a money gate's coins count against the cheapest upgrade's
+    /// price. Negative for a loss.
+    static float GateWorth(const RunnerGenerator::GateDefault& gate);
+    /// Forgets measured extents (a new level).
+    void Clear() { m_Extents.clear(); }
+
+private:
+    bool Measure(const engine::Collider& collider, const RunnerGenerator::TrackFrame& track, TrackBox& box);
+    bool MeasureInteractable(const RunnerGenerator::Interactable& thing, const RunnerGenerator::TrackFrame& track, TrackBox& box);
+    bool MeasureFootprint(const engine::GameObject& army, const RunnerGenerator::TrackFrame& track, TrackBox& box);
+
+    struct Extent {
+        std::uint64_t version = 0;
+        TrackBox box;
+        bool inWorld = false;
+    };
+    std::unordered_map<std::uint64_t, Extent> m_Extents;  // by collider instance id
+};
+
+}  // namespace Vorlek::Bot
