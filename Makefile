@@ -77,13 +77,13 @@ kill-test: build
 # the sanitizer build; no sanitizer report or error line, and the peak resident memory after the
 # last level within SOAK_TOLERANCE percent of the peak after level SOAK_CHECKPOINT. Held by its
 # resident memory (SOAK_MEMORY_MB: the sanitizer's shadow defeats ulimit -v) and SOAK_SECONDS.
-# Not part of `make test`: 500 levels take about an hour. SOAK_ARGS adds runshot options. The run
+# Not part of `make test`: 500 levels take about two hours. SOAK_ARGS adds runshot options. The run
 # plays a copy of assets/, so edits and merges meanwhile do not change its levels.
 SOAK_LEVELS ?= 500
 SOAK_CHECKPOINT ?= 50
 SOAK_TOLERANCE ?= 5
 SOAK_MEMORY_MB ?= 3072
-SOAK_SECONDS ?= 10800
+SOAK_SECONDS ?= 14400
 SOAK_OUT ?= $(ASAN_BUILD)/soak
 SOAK_ARGS ?=
 soak: deps

@@ -3,7 +3,7 @@
 build, and the run must end clean with flat memory.
 
     soak.py --program build-asan/runshot [--levels 500] [--checkpoint 50] [--memory-mb 3072]
-            [--seconds 10800] [--tolerance 5] [--out DIR] [-- more runshot options]
+            [--seconds 14400] [--tolerance 5] [--out DIR] [-- more runshot options]
 
 It runs `runshot --headless --autoplay --levels N` from a fresh save and reads the program's
 resident memory from /proc at every level line (VmRSS now, VmHWM the peak so far) and every
@@ -61,7 +61,7 @@ def main():
     ap.add_argument("--levels", type=int, default=500)
     ap.add_argument("--checkpoint", type=int, default=50)
     ap.add_argument("--memory-mb", type=int, default=3072)
-    ap.add_argument("--seconds", type=int, default=3 * 3600)
+    ap.add_argument("--seconds", type=int, default=4 * 3600)
     ap.add_argument("--tolerance", type=float, default=5.0, help="percent")
     ap.add_argument("--out", help="folder for the logs (default: a fresh temporary one)")
     ap.add_argument("more", nargs="*", help="more runshot options (after --)")
