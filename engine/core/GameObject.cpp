@@ -1,5 +1,9 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "engine/core/Check.h"
 #include "engine/core/Component.h"
 #include "engine/core/Register.h"
@@ -117,7 +121,20 @@ void GameObject::RefreshActiveInHierarchy() {
         }
         if (m_ActiveInHierarchy != active || !IsAlive()) return;
     }
-    const std::vector<Transform*> children = m_Transform->GetChildren();
+    // The children as they were (hooks may reparent them), copied to the stack when they are the
+    // usual few: pooled bullets and effects switch on and off many times a second.
+    constexpr std::size_t kOnStack = 16;
+    const std::vector<Transform*>& live = m_Transform->GetChildren();
+    std::array<Transform*, kOnStack> onStack;
+    std::vector<Transform*> onHeap;
+    std::span<Transform* const> children;
+    if (live.size() <= kOnStack) {
+        std::copy(live.begin(), live.end(), onStack.begin());
+        children = std::span<Transform* const>(onStack.data(), live.size());
+    } else {
+        onHeap = live;
+        children = onHeap;
+    }
     for (Transform* child : children) {
         if (!child->IsAlive() || child->GetParent() != m_Transform) continue;
         child->GetGameObject().RefreshActiveInHierarchy();

@@ -12,6 +12,7 @@
 // Keep each co_await a plain statement on a named or freshly made awaitable; do not write
 // coroutines as capturing lambdas (the closure dies before the routine does).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -65,6 +66,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
+        // Frames come from free lists by size kept per thread: effects and feedbacks start
+        // routines many times a second, and a frame from the heap each time adds up.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     /// Awaiting a routine runs it now (nested); the awaiting routine resumes as soon as it ends.

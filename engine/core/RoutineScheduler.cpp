@@ -1,6 +1,8 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <exception>
+#include <new>
+#include <utility>
 
 #include "engine/core/Check.h"
 #include "engine/core/Component.h"
@@ -18,6 +20,59 @@ void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     p.task->leaf = p.continuation;  // the parent goes on in RoutineScheduler::Resume's loop
     p.task->resumeLeaf = true;
 }
+
+namespace {
+
+/// Routine frames that ended, kept for the next of their size class (multiples of 64 bytes up
+/// to 4 KiB; larger ones come from the heap every time). A freed frame holds the link to the
+/// next, so keeping one allocates nothing. What a thread keeps goes when it ends.
+class RoutineFrames {
+public:
+    static constexpr std::size_t kStep = 64, kClasses = 64;
+    ~RoutineFrames() {
+        m_Closed = true;  // a frame that ends later (a world kept in a static) goes straight back
+        for (Block*& head : m_Free)
+            while (head) ::operator delete(std::exchange(head, head->next));
+    }
+    static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+    void* Take(std::size_t size) {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses || m_Closed) return ::operator new(c * kStep);
+        if (Block* b = m_Free[c]) {
+            m_Free[c] = b->next;
+            return b;
+        }
+        return ::operator new(c * kStep);
+    }
+    void Give(void* frame, std::size_t size) noexcept {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses || m_Closed) {
+            ::operator delete(frame);
+            return;
+        }
+        auto* b = static_cast<Block*>(frame);
+        b->next = m_Free[c];
+        m_Free[c] = b;
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    Block* m_Free[kClasses] = {};
+    bool m_Closed = false;
+};
+
+RoutineFrames& Frames() {
+    thread_local RoutineFrames frames;
+    return frames;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { Frames().Give(frame, size); }
 
 void Routine::promise_type::unhandled_exception() noexcept {
     std::string what = "unknown exception";
@@ -82,8 +137,20 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
         return {};
     }
     const std::uint64_t id = m_NextId++;
-    auto owned = std::make_unique<RoutineTask>();
-    RoutineTask& task = *owned;
+    // A finished routine's entry (its task and map node) when there is one: nothing allocated.
+    RoutineTask* made = nullptr;
+    if (!m_SpareTasks.empty()) {
+        TaskNode node = std::move(m_SpareTasks.back());
+        m_SpareTasks.pop_back();
+        node.key() = id;
+        made = node.mapped().get();
+        m_Tasks.insert(std::move(node));
+    } else {
+        auto owned = std::make_unique<RoutineTask>();
+        made = owned.get();
+        m_Tasks.emplace(id, std::move(owned));
+    }
+    RoutineTask& task = *made;
     task.id = id;
     task.root = std::move(routine);
     task.leaf = task.root.GetHandle();
@@ -91,7 +158,6 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     task.host = &host;
     task.hostPtr = &host;
     ++host.m_RoutineCount;
-    m_Tasks.emplace(id, std::move(owned));
     Resume(task);  // synchronously up to the first wait
     return RoutineHandle(id);
 }
@@ -135,12 +201,13 @@ void RoutineScheduler::Park(RoutineTask& task) {
 void RoutineScheduler::Finish(std::uint64_t id) {
     auto it = m_Tasks.find(id);
     if (it == m_Tasks.end()) return;
-    std::unique_ptr<RoutineTask> task = std::move(it->second);
-    m_Tasks.erase(it);
-    if (Behaviour* host = task->host.Get()) --host->m_RoutineCount;
-    std::vector<std::uint64_t> waiters = std::move(task->waiters);
-    task->root.Reset();  // frees the coroutine frames of the whole nesting chain
-    task.reset();
+    TaskNode node = m_Tasks.extract(it);
+    RoutineTask& task = *node.mapped();
+    if (Behaviour* host = task.host.Get()) --host->m_RoutineCount;
+    std::vector<std::uint64_t> waiters = std::move(task.waiters);
+    task.root.Reset();  // frees the coroutine frames of the whole nesting chain
+    task = RoutineTask();
+    if (m_SpareTasks.size() < kSpareTasks) m_SpareTasks.push_back(std::move(node));
     for (std::uint64_t w : waiters) {
         RoutineTask* waiter = Find(w);
         if (waiter && waiter->wait == WaitKind::Routine && waiter->waitTarget == id) m_Ready.push_back(w);

@@ -62,7 +62,12 @@ private:
         return it == m_Tasks.end() ? nullptr : it->second.get();
     }
 
-    std::unordered_map<std::uint64_t, std::unique_ptr<RoutineTask>> m_Tasks;
+    using Tasks = std::unordered_map<std::uint64_t, std::unique_ptr<RoutineTask>>;
+    using TaskNode = Tasks::node_type;
+    static constexpr std::size_t kSpareTasks = 1024;
+
+    Tasks m_Tasks;
+    std::vector<TaskNode> m_SpareTasks;  // entries of finished routines, reset, for the next to start
     std::vector<std::uint64_t> m_FrameQueue, m_EndQueue, m_FixedQueue, m_Ready;
     std::vector<std::uint64_t> m_FrameSnapshot, m_FrameKeep, m_EndSnapshot, m_FixedSnapshot;  // scratch of the resume passes
     std::uint64_t m_NextId = 1;

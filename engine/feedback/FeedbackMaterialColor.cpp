@@ -20,8 +20,7 @@ Color FeedbackMaterialColor::ReadColor() const {
     MeshRenderer* r = m_Renderer.Get();
     if (!r) return {};
     if (m_UsePropertyBlock) {
-        MaterialPropertyBlock block;
-        r->GetPropertyBlock(block);
+        const MaterialPropertyBlock& block = r->m_PropertyBlock;
         if (block.HasColor(m_Property)) return block.GetColor(m_Property);
         return r->GetRenderMaterial().GetColor(m_Property);
     }
@@ -32,10 +31,7 @@ void FeedbackMaterialColor::WriteColor(const Color& color) {
     MeshRenderer* r = m_Renderer.Get();
     if (!r) return;
     if (m_UsePropertyBlock) {
-        MaterialPropertyBlock block;
-        r->GetPropertyBlock(block);
-        block.SetColor(m_Property, color);
-        r->SetPropertyBlock(block);
+        r->m_PropertyBlock.SetColor(m_Property, color);  // in place: a copy of the block takes its lists from the heap
     } else {
         r->GetMaterial()->SetColor(m_Property, color);
     }

@@ -22,7 +22,10 @@ RS_REGISTER(FeedbackSoundManager, "FeedbackSoundManager") {
 
 namespace {
 struct SoundListeners {
-    std::vector<std::pair<FeedbackSoundEvent::ListenerId, FeedbackSoundEvent::Listener>> list;
+    using Entry = std::pair<FeedbackSoundEvent::ListenerId, FeedbackSoundEvent::Listener>;
+    std::vector<Entry> list;
+    std::vector<Entry> snapshot;  // Trigger's copy of the list, its storage kept (every shot plays a sound)
+    bool triggering = false;
     FeedbackSoundEvent::ListenerId next = 1;
 };
 SoundListeners& Listeners() { return World::Current().Statics<SoundListeners>(); }
@@ -44,9 +47,19 @@ int FeedbackSoundEvent::GetListenerCount() { return static_cast<int>(Listeners()
 
 void FeedbackSoundEvent::Trigger(AudioClip* clip, AudioMixerGroup* group, float volume, float pitch) {
     if (!clip) return;
-    // A copy: a listener may add or remove listeners while it runs.
-    const auto snapshot = Listeners().list;
+    // A copy: a listener may add or remove listeners while it runs. A sound triggered from
+    // inside a listener takes a copy of its own.
+    SoundListeners& l = Listeners();
+    std::vector<SoundListeners::Entry> own;
+    const bool outer = !l.triggering;
+    std::vector<SoundListeners::Entry>& snapshot = outer ? l.snapshot : own;
+    snapshot.assign(l.list.begin(), l.list.end());
+    l.triggering = true;
     for (const auto& [id, fn] : snapshot) fn(*clip, group, volume, pitch);
+    if (outer) {
+        l.triggering = false;
+        l.snapshot.clear();
+    }
 }
 
 void FeedbackSoundManager::Awake() {

@@ -1,8 +1,10 @@
 #include "engine/pool/ObjectPool.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/Check.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
@@ -24,12 +26,44 @@ RS_REGISTER(ObjectPoolPrewarm, "ObjectPoolPrewarm") { b.Field<&ObjectPoolPrewarm
 
 namespace {
 
-/// The waiting instances of every template, per world.
+/// A timed recycle: the object, which of its spawns it was set for, and when it is due.
+struct RecycleTimer {
+    Ref<GameObject> object;
+    std::uint32_t spawn = 0;
+    double due = 0;
+    std::uint64_t setOnFrame = 0;
+};
+
+/// The waiting instances of every template and the timed recycles, per world.
 struct PoolRegistry {
     std::map<std::string, std::vector<Ref<GameObject>>, std::less<>> waiting;
+    std::vector<RecycleTimer> timers;  // keeps its storage: setting a timer allocates nothing
 };
 
 PoolRegistry& Registry() { return World::Current().Statics<PoolRegistry>(); }
+
+/// Runs the due timed recycles at the start of each frame (the world makes it on the first timer).
+class PoolTimers final : public EngineSystem {
+public:
+    void BeginFrame() override {
+        World& world = World::Current();
+        const TimeState& time = world.GetTime();
+        std::vector<RecycleTimer>& timers = Registry().timers;
+        // By index: a recycled object's hooks may set timers of their own (not due this frame).
+        bool anyDone = false;
+        for (std::size_t i = 0, n = timers.size(); i < n; ++i) {
+            RecycleTimer& timer = timers[i];
+            if (timer.setOnFrame >= time.frameCount || timer.due > time.time) continue;
+            GameObject* go = timer.object.Get();
+            const std::uint32_t spawn = timer.spawn;
+            timer.object = nullptr;
+            anyDone = true;
+            const auto* marker = go ? go->GetComponent<PooledObject>() : nullptr;
+            if (marker && marker->spawnCount == spawn) ObjectPool::Recycle(go);
+        }
+        if (anyDone) std::erase_if(timers, [](const RecycleTimer& t) { return !t.object; });
+    }
+};
 
 /// The next waiting instance that still exists and was not taken back into play some other way.
 GameObject* TakeWaiting(std::vector<Ref<GameObject>>& waiting) {
@@ -64,6 +98,7 @@ GameObject* SpawnImpl(const TemplateRef& templ, const vec3& position, const quat
         go = MakeInstance(templ, parent);
         if (!go) return nullptr;
     }
+    ++go->GetComponent<PooledObject>()->spawnCount;
     Transform& t = go->GetTransform();
     t.SetPosition(position);
     if (rotation) t.SetRotation(*rotation);
@@ -93,6 +128,20 @@ void ObjectPool::Recycle(GameObject* object) {
     object->SetActive(false);
     object->GetTransform().SetParent(nullptr, true);
     Registry().waiting[marker->templateName].push_back(Ref<GameObject>(object));
+}
+
+void ObjectPool::RecycleAfter(GameObject* object, float seconds) {
+    if (!object || !object->IsAlive() || object->IsBeingDestroyed()) return;
+    const auto* marker = object->GetComponent<PooledObject>();
+    if (!marker) {
+        Log::Warning("ObjectPool: " + object->GetPath() + " was not spawned by the pool; it is destroyed when its time is up");
+        object->GetWorld().Destroy(object, std::max(0.f, seconds));
+        return;
+    }
+    World& world = object->GetWorld();
+    world.GetSystem<PoolTimers>();
+    const TimeState& time = world.GetTime();
+    Registry().timers.push_back({Ref<GameObject>(object), marker->spawnCount, time.time + std::max(0.f, seconds), time.frameCount});
 }
 
 void ObjectPool::Prewarm(const TemplateRef& templ, int count) {

@@ -5,6 +5,7 @@
 //     GameObject* wave = ObjectPool::Spawn(m_WaveAttack, transform.GetPosition());
 //     ...
 //     ObjectPool::Recycle(wave);   // deactivated, kept for the next Spawn of that template
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     /// end of a temporary parent does not take it along) and kept for reuse. Recycling it twice
     /// keeps it once. An object that did not come from the pool is destroyed, with a warning.
     static void Recycle(GameObject* object);
+    /// Recycles a spawned object `seconds` of scaled time from now (at the start of the first
+    /// frame after they have passed, never this one), unless it was recycled, destroyed or
+    /// spawned again meanwhile. The pool keeps the timer: once it has held as many at a time,
+    /// a call allocates nothing (effects are timed out like this many times a second).
+    static void RecycleAfter(GameObject* object, float seconds);
     /// Makes inactive instances until the pool holds `count` waiting ones.
     static void Prewarm(const TemplateRef& templ, int count);
     /// Whether an object was made by the pool.
@@ -48,6 +54,7 @@ public:
     std::string templateName;
     quat templateRotation = kIdentityRotation;
     vec3 templateScale{1};
+    std::uint32_t spawnCount = 0;  // spawns so far: a timer set for an earlier one leaves this one be
 };
 
 /// One template to prewarm.

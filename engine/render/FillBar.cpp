@@ -4,6 +4,7 @@
 
 #include "engine/core/Register.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShaderProperty.h"
 
 namespace engine {
 
@@ -28,10 +29,9 @@ void FillBar::SetFillAmount(float amount) {
 void FillBar::Apply() {
     MeshRenderer* r = m_Renderer.Get();
     if (!r) return;
-    MaterialPropertyBlock block;
-    r->GetPropertyBlock(block);
-    block.SetFloat("_Percent", m_EmptyValue + (m_FullValue - m_EmptyValue) * m_FillAmount);
-    r->SetPropertyBlock(block);
+    // In place: bars fill every frame, and a copy of the block would take its lists from the heap.
+    static const int percent = ShaderProperty::ToId("_Percent");
+    r->m_PropertyBlock.m_Floats.Set(percent, m_EmptyValue + (m_FullValue - m_EmptyValue) * m_FillAmount);
 }
 
 }  // namespace engine

@@ -145,10 +145,6 @@ bool Bullet::OnHit(const engine::RaycastHit& hit) {
 }
 
 void Bullet::SpawnEffect(const engine::TemplateRef& effect, const engine::vec3& position, const engine::quat& rotation, float lifetime) {
-    engine::GameObject* go = engine::ObjectPool::Spawn(effect, position, rotation);
-    if (!go) return;
-    engine::Ref<engine::GameObject> spawned(go);
-    Utilities::DelayedCall(lifetime, [spawned] {
-        if (spawned && spawned->IsActiveSelf()) engine::ObjectPool::Recycle(spawned.Get());
-    });
+    // The pool times the effect out: a routine per effect would take its frame from the heap.
+    if (engine::GameObject* go = engine::ObjectPool::Spawn(effect, position, rotation)) engine::ObjectPool::RecycleAfter(go, lifetime);
 }

@@ -118,7 +118,8 @@ void CubeWaveAttack::WaveSetup() {
 }
 
 void CubeWaveAttack::OnCubeContact(engine::Collider& other) {
-    if (!m_Hit.insert(&other).second) return;  // hit once per attack
+    if (std::find(m_Hit.begin(), m_Hit.end(), &other) != m_Hit.end()) return;  // hit once per attack
+    m_Hit.push_back(&other);
     engine::GameObject& go = other.GetGameObject();
     const int layer = go.GetLayer();
     // The first rule that matches decides; a part it expects but does not find skips the contact.

@@ -1,5 +1,4 @@
 #pragma once
-#include <set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,7 +51,7 @@ public:
 private:
     engine::Routine AttackCoroutine();
     void ShowCube(int i, bool shown);
-    std::set<const engine::Collider*> m_Hit;  // run time: what this attack has hit
+    std::vector<const engine::Collider*> m_Hit;  // run time: what this attack has hit (a few; its storage is kept)
 };
 
 /// One cube of a wave: forwards its trigger's contacts to the wave and animates its own colour.

@@ -6,10 +6,12 @@
 
 #include "core/Managers/EventManager.h"
 #include "core/Managers/GameEvents.h"
+#include "core/Managers/LevelManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "runner/Runner.h"
 
 namespace Vorlek::Perf {
 
@@ -51,9 +53,21 @@ void RunTimings::OnRaise(const std::string& name) {
     } else if (name == Events::PlayEnd) m_InPlay = false;
 }
 
+namespace {
+bool RunnerInClash() {
+    const Managers::LevelManager* level = Managers::LevelManager::Instance();
+    const RunnerGenerator::Runner* runner = level ? level->m_Runner.Get() : nullptr;
+    return runner && runner->GetRunnerState() == RunnerGenerator::RunnerState::Clash;
+}
+}  // namespace
+
 void RunTimings::BeginFrame() {
     const Clock::time_point now = Clock::now();
-    if (m_LastFrameStart != Clock::time_point{}) m_Interval.Add(Seconds(now - m_LastFrameStart));
+    if (m_LastFrameStart != Clock::time_point{}) {
+        m_Interval.Add(Seconds(now - m_LastFrameStart));
+        if (m_ClashFrame) m_ClashInterval.Add(Seconds(now - m_LastFrameStart));
+    }
+    m_ClashFrame = RunnerInClash();
     m_LastFrameStart = now;
     m_FrameStart = now;
     m_LogicTimed = false;
@@ -65,7 +79,10 @@ void RunTimings::Render() {
 }
 
 void RunTimings::DrawingDone() {
-    if (m_Windowed && m_LogicTimed) m_Drawn.Add(Seconds(Clock::now() - m_LogicDone));
+    if (!m_Windowed || !m_LogicTimed) return;
+    const Clock::time_point now = Clock::now();
+    m_Drawn.Add(Seconds(now - m_LogicDone));
+    if (m_ClashFrame) m_ClashWhole.Add(Seconds(now - m_FrameStart));
 }
 
 void RunTimings::FrameDone() {
@@ -77,6 +94,7 @@ void RunTimings::FrameDone() {
         if (logic > m_Play.GetMaxSeconds()) m_BusiestAt = world.GetTime().time - m_PlayStart;
         m_Play.Add(logic);
     }
+    if (m_ClashFrame) m_Clash.Add(logic);
     if (m_TapRaised && !m_InteractiveSeen) {
         m_InteractiveSeen = true;
         m_Interactive = now;
@@ -120,6 +138,9 @@ void RunTimings::Print() {
     PrintFrames("play", m_Play, busiest);
     PrintFrames("drawn", m_Drawn);
     if (m_Windowed) PrintFrames("interval", m_Interval);
+    PrintFrames("clash", m_Clash);
+    PrintFrames("clash_whole", m_ClashWhole);
+    if (m_Windowed) PrintFrames("clash_interval", m_ClashInterval);
     std::fflush(stdout);
 }
 

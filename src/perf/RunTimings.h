@@ -19,6 +19,9 @@
 // - frames: the time of a frame's logic and physics (its start to the drawing, which a headless
 //   run has none of), over every frame and over the frames of play ("PlayStart" .. "PlayEnd");
 //   max_at_s is when the busiest play frame came, in game seconds since its "PlayStart";
+//   kind=clash: the frames that began with the level's runner in the clash; windowed also
+//   kind=clash_whole (their logic and drawing, up to the swap: the frame's own cost whatever the
+//   pacing) and kind=clash_interval (from one's start to the next: what a player sees);
 // - a windowed run adds kind=drawn (the drawing, up to the swap and the wait for the previous
 //   frame) and kind=interval (from one frame's start to the next: what a player sees).
 #include <chrono>
@@ -77,7 +80,8 @@ private:
     };
     std::vector<Load> m_Loads;
     std::uint64_t m_LastLoadNumber = 0;
-    FrameTimes m_All, m_Play, m_Drawn, m_Interval;
+    bool m_ClashFrame = false;  // the frame being timed began with the runner in the clash
+    FrameTimes m_All, m_Play, m_Drawn, m_Interval, m_Clash, m_ClashWhole, m_ClashInterval;
     bool m_Printed = false;
 };
 

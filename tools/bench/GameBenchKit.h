@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "core/LevelLoop/Actions/ActionWaitTapToPlay.h"
@@ -13,6 +14,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "engine/spline/PathFollower.h"
+#include "game/Bullet.h"
 #include "runner/Runner.h"
 
 namespace bench {
@@ -55,6 +58,18 @@ inline Vorlek::RunnerGenerator::Runner* StartPlaying(engine::World& world) {
     FramesUntil(world, [] { return Managers::GameManager::Instance()->m_State == GameState::Playing; });
     const auto* level = Managers::LevelManager::Instance();
     return level ? level->m_Runner.Get() : nullptr;
+}
+
+/// Keeps the runner on the first stretch of the level (before the pads): past 40 units it goes
+/// back to 10. The bullets still in flight are taken back with it: they are beyond the range
+/// wall, which went back with the runner, and would fly on for ever.
+inline void KeepBeforePads(engine::World& world, Vorlek::RunnerGenerator::Runner& runner) {
+    engine::PathFollower* follower = runner.m_SplineController.Get();
+    if (!follower || follower->GetDistance() <= 40) return;
+    follower->SetDistance(10);
+    std::vector<engine::Component*> bullets;
+    world.FindComponents(Bullet::StaticClass(), false, bullets);
+    for (engine::Component* c : bullets) static_cast<Bullet*>(c)->Deactive();
 }
 
 }  // namespace bench

@@ -44,18 +44,17 @@ static void BM_BulletsFrame(benchmark::State& state) {
         return;
     }
     gun->m_ShootData.m_FireRate *= static_cast<float>(state.range(0));
-    const auto keepBeforePads = [&] {
-        if (runner->m_SplineController->GetDistance() > 40) runner->m_SplineController->SetDistance(10);
-    };
-    for (int i = 0; i < 240; ++i) {  // the pools grow to the rate, the first bullets reach the range wall
-        world.RunFrame(bench::kFrame);
+    const auto keepBeforePads = [&] { bench::KeepBeforePads(world, *runner); };
+    // The first bullets reach the range wall, and the pools grow to what the rate needs: until
+    // two seconds pass without a new bullet or effect being made.
+    for (int i = 0, quiet = 0; i < 240 || (quiet < 120 && i < 3600); ++i) {
+        const long made = bench::CountedFrame([&] { world.RunFrame(bench::kFrame); }, false);
+        quiet = made == 0 ? quiet + 1 : 0;
         keepBeforePads();
     }
     long frames = 0, allocations = 0, flying = 0;
     for (auto _ : state) {
-        const long before = bench::g_Allocations.load();
-        world.RunFrame(bench::kFrame);
-        allocations += bench::g_Allocations.load() - before;
+        allocations += bench::CountedFrame([&] { world.RunFrame(bench::kFrame); });
         ++frames;
         keepBeforePads();
         if (frames % 64 == 0) {

@@ -2,14 +2,16 @@
 """Whole-process benchmark of runshot: the real program on the shipped content (what `make bench`
 runs as its "process" suite; docs/performance.md gives the figures).
 
-    tools/bench/process_bench.py [--build build] [--rounds 3] [--no-window] [--json]
+    tools/bench/process_bench.py [--build build] [--rounds 3] [--no-window] [--json] [--windowed-levels N]
 
 Each round runs, alternately:
-- headless: the bot plays every shipped level (`--headless --autoplay --levels N --timings`);
-  simulated seconds per wall second, start-up to the first interactive frame (from the moment
-  this script started the process), each level load, the busiest frame of play, peak memory;
+- headless: the bot plays every shipped level (`--headless --autoplay --levels N --timings`) on
+  one core (`taskset -c`, the first core this script may use); simulated seconds per wall second,
+  start-up to the first interactive frame (from the moment this script started the process),
+  each level load, the busiest frame of play and of the clashes, peak memory;
 - windowed: the bot plays the first level in a 540 x 960 window under Xvfb (`--unpaced`, so
-  frames come as fast as they can be drawn): frame times and peak memory.
+  frames come as fast as they can be drawn): frame times, those of its clash, and peak memory
+  (`--windowed-levels N` plays more).
 Until the bot plays (a build whose --autoplay is only a placeholder), the stand-in is the
 scripted play of tests/data/ending-run.jsonl on the first level. Medians over the rounds.
 """
@@ -95,17 +97,24 @@ def run(command, windowed):
     return timings, spawned
 
 
+def one_core():
+    """`taskset -c <core>` for the first core this process may run on, or nothing without taskset."""
+    if not shutil.which("taskset") or not hasattr(os, "sched_getaffinity"):
+        return []
+    return ["taskset", "-c", str(min(os.sched_getaffinity(0)))]
+
+
 def headless_command(program, levels, bot):
-    base = [program, "--headless", "--timings", "--seed", "1"]
+    base = one_core() + [program, "--headless", "--timings", "--seed", "1"]
     if bot:
         return base + ["--autoplay", "--levels", str(len(levels))]
     return base + ["--level", levels[0], "--input", STAND_IN_SCRIPT, "--frames", str(STAND_IN_FRAMES)]
 
 
-def windowed_command(program, levels, bot):
+def windowed_command(program, levels, bot, played=1):
     base = [program, "--timings", "--size", "540x960", "--seed", "1"]
     if bot:
-        return base + ["--autoplay", "--unpaced", "--levels", "1"]
+        return base + ["--autoplay", "--unpaced", "--levels", str(played)]
     # The script steps a fixed time per frame, paced to real time: the frames' own cost is the
     # figure, not the interval.
     return base + ["--level", levels[0], "--input", STAND_IN_SCRIPT, "--frames", str(STAND_IN_FRAMES // 2)]
@@ -137,13 +146,18 @@ def headless_figures(timings, spawned):
         figures["play_frame_us_p99"] = int(play["p99_us"])
         figures["busiest_frame_us"] = int(play["max_us"])
         figures["busiest_at_s"] = float(play["max_at_s"])
+    clash = timings.get("frames:clash", [None])[0]
+    if clash:
+        figures["clash_frame_us_median"] = int(clash["median_us"])
+        figures["clash_frame_us_p99"] = int(clash["p99_us"])
+        figures["clash_busiest_us"] = int(clash["max_us"])
     return figures
 
 
 def windowed_figures(timings, spawned):
     run_line = timings["run"][0]
     figures = {"peak_mib": int(run_line["peak_rss_kib"]) / 1024}
-    for kind in ("all", "drawn", "interval"):
+    for kind in ("all", "drawn", "interval", "clash_whole", "clash_interval"):
         line = timings.get("frames:" + kind, [None])[0]
         if line:
             figures[f"{kind}_us_median"] = int(line["median_us"])
@@ -157,7 +171,7 @@ def medians(rounds):
     return {k: statistics.median([r[k] for r in rounds if k in r]) for k in keys}
 
 
-def measure(build, rounds, window=True):
+def measure(build, rounds, window=True, windowed_levels=1):
     """{"headless": {...}, "windowed": {...}, "play": "bot" or "script"}: medians over the rounds."""
     program = os.path.join(build, "runshot")
     if not os.access(program, os.X_OK):
@@ -172,7 +186,7 @@ def measure(build, rounds, window=True):
             headless.append(headless_figures(*result))
         if window:
             print(f"process round {index + 1}/{rounds}: windowed 540x960 ...", file=sys.stderr)
-            result = run(windowed_command(program, levels, bot), windowed=True)
+            result = run(windowed_command(program, levels, bot, windowed_levels), windowed=True)
             if result:
                 windowed.append(windowed_figures(*result))
     return {"play": "bot" if bot else "script", "levels": levels, "rounds": rounds,
@@ -195,11 +209,15 @@ def rows(result):
         ("process", "busiest frame of play (logic+physics)", fmt("busiest_frame_us", h, "us", 0), "<= 500 us",
          "at " + fmt("busiest_at_s", h, "s") + " into play"),
         ("process", "frame of play, median / p99", f"{fmt('play_frame_us_median', h, 'us', 0)} / {fmt('play_frame_us_p99', h, 'us', 0)}", "", ""),
+        ("process", "clash frame, median / p99 / busiest", f"{fmt('clash_frame_us_median', h, 'us', 0)} / {fmt('clash_frame_us_p99', h, 'us', 0)} / "
+         f"{fmt('clash_busiest_us', h, 'us', 0)}", "<= 500 us", "logic+physics"),
         ("process", "headless peak memory", fmt("peak_mib", h, "MiB"), "<= 40 MB", ""),
         ("process", "windowed frame, median / p99 / max", f"{fmt('interval_us_median', w, 'us', 0)} / {fmt('interval_us_p99', w, 'us', 0)} / "
          f"{fmt('interval_us_max', w, 'us', 0)}", "", "540x960 under Xvfb, start to start"),
         ("process", "windowed frame work (logic + drawing)",
          f"{fmt('all_us_median', w, 'us', 0)} + {fmt('drawn_us_median', w, 'us', 0)}", "", "medians"),
+        ("process", "windowed clash frame, median / p99 / max", f"{fmt('clash_whole_us_median', w, 'us', 0)} / {fmt('clash_whole_us_p99', w, 'us', 0)} / "
+         f"{fmt('clash_whole_us_max', w, 'us', 0)}", "<= 16.7 ms", "logic + drawing, to the swap"),
         ("process", "windowed peak memory", fmt("peak_mib", w, "MiB"), "<= 150 MB", ""),
     ]
 
@@ -210,8 +228,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--no-window", action="store_true", help="headless runs only")
     parser.add_argument("--json", action="store_true", help="print the medians as JSON")
+    parser.add_argument("--windowed-levels", type=int, default=1, help="levels the windowed run plays (the bot)")
     args = parser.parse_args()
-    result = measure(args.build, args.rounds, window=not args.no_window)
+    result = measure(args.build, args.rounds, window=not args.no_window, windowed_levels=max(1, args.windowed_levels))
     if args.json:
         print(json.dumps(result, indent=2))
         return

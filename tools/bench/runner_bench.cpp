@@ -17,7 +17,6 @@
 #include "GameBenchKit.h"
 
 using bench::FramesUntil;
-using bench::g_Allocations;
 using bench::kFrame;
 using bench::StartPlaying;
 
@@ -74,11 +73,9 @@ static void BM_SteeringFrame(benchmark::State& state) {
         x += step;
         if (x > 400 || x < 140) step = -step;
         if (state.range(0)) engine::Input::Script().Move(0, {x, 300});
-        const long before = g_Allocations.load();
-        world.RunFrame(kFrame);
-        allocations += g_Allocations.load() - before;
+        allocations += bench::CountedFrame([&] { world.RunFrame(kFrame); });
         ++frames;
-        if (runner->m_SplineController->GetDistance() > 40) runner->m_SplineController->SetDistance(10);  // stay before the pads
+        bench::KeepBeforePads(world, *runner);
     }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     engine::Log::SetConsoleEnabled(true);

@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <new>
 #include <cmath>
 #include <string>
 
@@ -197,6 +198,7 @@ BulletWorld::~BulletWorld() {
     for (BodyProxy* b : m_Bodies)
         if (b->inWorld) m_World->removeRigidBody(b->body.get());
     for (ColliderProxy* p : m_Colliders) delete p;
+    for (ColliderProxy* p : m_SpareColliders) delete p;
     for (BodyProxy* b : m_Bodies) delete b;
     m_Colliders.clear();
     m_Bodies.clear();
@@ -279,7 +281,10 @@ std::size_t BulletWorld::GetBodyCount() const {
 
 void BulletWorld::AddCollider(Collider& collider) {
     if (collider.m_Proxy) return;
-    auto* p = new ColliderProxy();
+    // A proxy of a collider gone before, when there is one: pooled bullets enable and disable
+    // their colliders many times a second.
+    ColliderProxy* p = m_SpareColliders.empty() ? new ColliderProxy() : m_SpareColliders.back();
+    if (!m_SpareColliders.empty()) m_SpareColliders.pop_back();
     p->kind = ProxyKind::Collider;
     p->world = this;
     p->owner = &collider;
@@ -329,7 +334,9 @@ void BulletWorld::DestroyProxy(ColliderProxy* p) {
         m_Colliders[index]->listIndex = index;
     }
     m_Colliders.pop_back();
-    delete p;
+    p->~ColliderProxy();  // its Bullet object and shape go as with a delete; the memory stays
+    new (p) ColliderProxy();
+    m_SpareColliders.push_back(p);
 }
 
 void BulletWorld::ColliderShapeChanged(Collider& collider) {

@@ -264,6 +264,7 @@ private:
     std::unique_ptr<btOverlapFilterCallback> m_PairFilter;
 
     std::vector<ColliderProxy*> m_Colliders;
+    std::vector<ColliderProxy*> m_SpareColliders;  // proxies of colliders gone, reset, for the next to come
     std::vector<ColliderProxy*> m_Moved;  // standalone colliders with `moved` set
     std::vector<Transform*> m_Changed;    // scratch: the watched transforms a sync takes over
     std::size_t m_SyncedSinceStep = 0;    // colliders synced since the last step

@@ -1,5 +1,6 @@
 #include "core/Pooling/Pooler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Logger.h"
@@ -26,7 +27,10 @@ engine::GameObject* Pooler::MakeCopy(Pool& pool) {
     engine::GameObject* copy = engine::Instantiate(pool.m_ObjectPrefab, Container());
     if (!copy) return nullptr;
     copy->SetActive(false);
-    pool.m_PooledObjects.emplace_back(copy);
+    // At the back of the ring, just before the next one out, as if handed out now.
+    const auto at = static_cast<std::ptrdiff_t>(std::min(pool.m_Next, pool.m_PooledObjects.size()));
+    pool.m_PooledObjects.emplace(pool.m_PooledObjects.begin() + at, copy);
+    pool.m_Next = static_cast<std::size_t>(at) + 1 == pool.m_PooledObjects.size() ? 0 : static_cast<std::size_t>(at) + 1;
     return copy;
 }
 
@@ -34,11 +38,23 @@ void Pooler::Awake() {
     if (!Container()) Core::Logger::LogWarning("Pooler", DebugPath() + ": the level has no pool container; pooled objects go to the scene root");
     for (Pool& pool : m_Pools) {
         pool.m_PooledObjects.clear();
+        pool.m_Next = 0;
         pool.m_GrowthReported = false;
         if (!pool.m_ObjectPrefab) continue;
         for (int i = 0; i < pool.m_PoolSize; ++i)
             if (!MakeCopy(pool)) break;  // a broken template is reported once by the loader
     }
+}
+
+void Pooler::DropDestroyed(Pool& pool) {
+    std::vector<engine::Ref<engine::GameObject>>& ring = pool.m_PooledObjects;
+    std::size_t kept = 0, next = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        if (i == pool.m_Next) next = kept;  // the cursor stays on the same copy, or the one after
+        if (ring[i]) ring[kept++] = std::move(ring[i]);
+    }
+    ring.resize(kept);
+    pool.m_Next = next < kept ? next : 0;
 }
 
 const Pooler::Pool* Pooler::GetPool(int index) const {
@@ -52,17 +68,16 @@ engine::GameObject* Pooler::GetPooledObject(int index) {
     }
     if (index >= GetPoolCount()) return nullptr;
     Pool& pool = m_Pools[static_cast<std::size_t>(index)];
-    std::deque<engine::Ref<engine::GameObject>>& ring = pool.m_PooledObjects;
-    std::erase_if(ring, [](const engine::Ref<engine::GameObject>& o) { return !o; });  // destroyed by someone else
+    std::vector<engine::Ref<engine::GameObject>>& ring = pool.m_PooledObjects;
+    DropDestroyed(pool);
     if (ring.empty()) return nullptr;  // an empty pool has nothing to hand out (and nothing to grow from)
-    // The ring order stays: in-use copies move to the back as if handed out, so the next call
-    // again starts from the copy handed out longest ago.
+    // The ring order stays: in-use copies count as handed out (the cursor passes them), so the
+    // next call again starts from the copy handed out longest ago.
     engine::GameObject* chosen = nullptr;
     for (std::size_t tries = ring.size(); tries > 0 && !chosen; --tries) {
-        engine::Ref<engine::GameObject> head = ring.front();
-        ring.pop_front();
-        ring.push_back(head);
-        if (!head->IsActiveSelf()) chosen = head.Get();
+        engine::GameObject* head = ring[pool.m_Next].Get();
+        pool.m_Next = pool.m_Next + 1 == ring.size() ? 0 : pool.m_Next + 1;
+        if (!head->IsActiveSelf()) chosen = head;
     }
     if (!chosen) {
         chosen = MakeCopy(pool);

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "engine/core/ClassInfo.h"
@@ -24,7 +23,8 @@ public:
     struct Pool {
         RS_RECORD(Pool)
     public:
-        std::deque<engine::Ref<engine::GameObject>> m_PooledObjects;  // run time: the ring, next out first
+        std::vector<engine::Ref<engine::GameObject>> m_PooledObjects;  // run time: the ring, from m_Next on
+        std::size_t m_Next = 0;  // run time: the copy handed out longest ago (a cursor: turning a deque allocates)
         engine::TemplateRef m_ObjectPrefab;
         std::int32_t m_PoolSize = 0;
         bool m_GrowthReported = false;  // run time
@@ -44,6 +44,8 @@ public:
 
 private:
     engine::GameObject* MakeCopy(Pool& pool);
+    /// Copies destroyed by someone else leave the ring; the cursor keeps its place.
+    static void DropDestroyed(Pool& pool);
     engine::Transform* Container() const;
 
     std::vector<Pool> m_Pools;

@@ -133,6 +133,41 @@ TEST_F(ObjectPoolTest, PrewarmMakesTheObjectsUpFront) {
     EXPECT_EQ(ObjectPool::CountWaiting(wave), 2);
 }
 
+TEST_F(ObjectPoolTest, ATimedRecycleTakesBackOnlyTheSpawnItWasSetFor) {
+    // Due after 0.1 s (frames of 0.02 s): still out on the fifth frame, back on the sixth.
+    GameObject* a = ObjectPool::Spawn(wave, {});
+    ObjectPool::RecycleAfter(a, 0.1f);
+    Step(4);
+    EXPECT_TRUE(a->IsActiveSelf());
+    Step(2);
+    EXPECT_FALSE(a->IsActiveSelf());
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 1);
+
+    // Recycled early and spawned again: the old timer leaves the new spawn be; its own still holds.
+    GameObject* b = ObjectPool::Spawn(wave, {});
+    ASSERT_EQ(b, a);
+    ObjectPool::RecycleAfter(b, 0.05f);
+    ObjectPool::Recycle(b);
+    ASSERT_EQ(ObjectPool::Spawn(wave, {}), b);
+    ObjectPool::RecycleAfter(b, 0.5f);
+    Step(10);
+    EXPECT_TRUE(b->IsActiveSelf());
+    Step(20);
+    EXPECT_FALSE(b->IsActiveSelf());
+
+    // No time: the next frame, never the frame it was set on. Destroyed meanwhile: nothing to do.
+    GameObject* c = ObjectPool::Spawn(wave, {});
+    ObjectPool::RecycleAfter(c, 0);
+    EXPECT_TRUE(c->IsActiveSelf());
+    Step();
+    EXPECT_FALSE(c->IsActiveSelf());
+    GameObject* d = ObjectPool::Spawn(wave, {});
+    ObjectPool::RecycleAfter(d, 0.02f);
+    DestroyNow(d);
+    Step(3);
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 0);
+}
+
 TEST_F(ObjectPoolTest, AScenePrewarmsThroughItsComponent) {
     World().GetScenes().RegisterSceneText("Level", R"({ "objects": [ { "name": "Pools", "components": [
         { "type": "ObjectPoolPrewarm", "m_Pools": [ { "m_Template": {"template": "Wave"}, "m_Count": 3 } ] } ] } ] })");
