@@ -24,6 +24,7 @@ public:
     /// second is raised to one, with a warning.
     void InitEconomyChart();
     /// A key (time, total) on each chart; a time already on a chart leaves that chart unchanged.
+    /// A chart at 4096 keys drops every other one first (the first and the newest stay).
     void UpdateEconomyChart(float time);
 };
 

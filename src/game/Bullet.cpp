@@ -24,6 +24,7 @@ RS_REGISTER(Bullet, "Bullet") {
     b.Field<&Bullet::colliderRadius>("colliderRadius");
     b.Field<&Bullet::collideOffset>("collideOffset");
     b.Field<&Bullet::m_ImpactLayers>("m_ImpactLayers");
+    b.Field<&Bullet::m_MaxFlightSeconds>("m_MaxFlightSeconds");
 }
 
 using Vorlek::Core::Utilities::Utilities;
@@ -45,6 +46,7 @@ engine::quat UpAlong(const engine::vec3& normal) {
 void Bullet::Awake() { collideOffset = std::clamp(collideOffset, 0.f, 1.f); }
 
 void Bullet::OnEnable() {
+    m_FlightSeconds = 0;
     m_Rb = GetComponent<engine::Rigidbody>();
     if (engine::Rigidbody* rb = m_Rb.Get()) {
         rb->SetUseGravity(false);
@@ -106,6 +108,11 @@ void Bullet::FixedUpdate() {
     engine::Rigidbody* rb = m_Rb.Get();
     if (!rb) return;
     const float dt = engine::Time::FixedDeltaTime();
+    m_FlightSeconds += dt;
+    if (m_FlightSeconds > m_MaxFlightSeconds) {
+        Deactive();
+        return;
+    }
     const engine::vec3 v = rb->GetVelocity();
     engine::Transform& t = GetTransform();
     if (glm::dot(v, v) >= 1e-10f) t.SetRotation(engine::LookRotation(glm::normalize(v), engine::axis::Up));

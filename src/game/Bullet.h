@@ -31,9 +31,14 @@ public:
     float colliderRadius = 1;            // the cast radius without a sphere collider
     float collideOffset = 0.15f;         // 0..1: how far off the hit surface the bullet stops
     engine::LayerMask m_ImpactLayers;
+    /// A bullet still flying after this long (it passed the range wall while the wall stepped
+    /// back with a pushed-back runner, or was thrown off the track) goes back to its pool: no
+    /// bullet flies for ever, so the pool never grows level after level.
+    float m_MaxFlightSeconds = 5;
     engine::Ref<engine::Rigidbody> m_Rb;               // run time: cached when enabled
     engine::Ref<engine::SphereCollider> m_Collider;    // run time: cached on the first frame
     float m_Radius = 1;                                // run time: the cast radius
+    float m_FlightSeconds = 0;                         // run time: since it left the pool
 
     void Awake() override;
     /// From the pool: gravity off and at rest (a reused bullet never keeps its old velocity).

@@ -112,6 +112,28 @@ TEST_F(StaticDataTest, TheEconomyChartSamplesTotalsAndIgnoresARepeatedTime) {
     EXPECT_EQ(local->m_SpentMoneyChart.GetKeys()[2].value, 15.f);
 }
 
+// A session of many hours: the chart keeps covering all of it, from its first sample to the
+// newest, in bounded memory (it used to grow by a key a second, each found by a full scan).
+TEST_F(StaticDataTest, AChartOfALongSessionStaysBoundedAndKeepsItsFirstAndNewestSamples) {
+    LocalVariables* local = LocalVariables::Instance();
+    ASSERT_NE(local, nullptr);
+    local->InitEconomyChart();
+    for (int second = 1; second <= 20000; ++second) {
+        local->m_TotalEarnedMoney = second * 3;
+        local->UpdateEconomyChart(static_cast<float>(second));
+    }
+    const std::vector<engine::Keyframe>& keys = local->m_EarnedMoneyChart.GetKeys();
+    EXPECT_LE(keys.size(), 4096u);
+    EXPECT_GT(keys.size(), 2048u);
+    EXPECT_EQ(keys.front().time, 0.f);
+    EXPECT_EQ(keys.back().time, 20000.f);
+    EXPECT_EQ(keys.back().value, 60000.f);
+    for (std::size_t i = 1; i < keys.size(); ++i) ASSERT_LT(keys[i - 1].time, keys[i].time) << "key " << i;
+    local->UpdateEconomyChart(20000);
+    EXPECT_EQ(local->m_EarnedMoneyChart.GetKeys().back().time, 20000.f) << "a repeated time still adds nothing";
+    EXPECT_EQ(local->m_EarnedMoneyChart.GetKeys().size(), keys.size());
+}
+
 TEST_F(StaticDataTest, AChartIntervalBelowOneSecondSamplesOnceASecondWithOneWarning) {
     LocalVariables* local = LocalVariables::Instance();
     ASSERT_NE(local, nullptr);

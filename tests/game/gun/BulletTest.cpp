@@ -129,6 +129,21 @@ TEST_F(BulletTest, ABulletThatHitsWhatCannotBeDamagedStillGoesBack) {
     }
 }
 
+// Nothing in front of it (past the range wall, off the track): the bullet flies on only until its
+// flight time is up, then waits in its pool, and a bullet reused from it gets its whole time again.
+TEST_F(BulletTest, ABulletThatHitsNothingGoesBackToItsPoolWhenItsFlightTimeIsUp) {
+    Bullet* bullet = Shoot();
+    ASSERT_NE(bullet, nullptr);
+    bullet->m_MaxFlightSeconds = 1;
+    Step(45);
+    EXPECT_TRUE(bullet->IsInFlight()) << "still within its flight time";
+    EXPECT_TRUE(StepUntil([&] { return !bullet->IsInFlight(); }, 60));
+    bullet->GetGameObject().SetActive(true);
+    bullet->Launch(1500);
+    Step(45);
+    EXPECT_TRUE(bullet->IsInFlight()) << "a reused bullet starts its flight time over";
+}
+
 TEST_F(BulletTest, AReusedBulletStartsAtRestAndWithoutGravity) {
     Bullet* bullet = Shoot(0, 1500);
     bullet->FallAndDeactive(0.2f);
