@@ -17,7 +17,26 @@ RS_REGISTER(ProjectSettings, "ProjectSettings") {
     b.Field<&ProjectSettings::m_Layers>("m_Layers");
     b.Field<&ProjectSettings::m_StartScene>("m_StartScene");
     b.Field<&ProjectSettings::m_IgnoredCollisions>("m_IgnoredCollisions");
+    b.Field<&ProjectSettings::m_IgnoredTriggers>("m_IgnoredTriggers");
 }
+
+namespace {
+
+/// Every layer meets every other, but the pairs listed.
+void FillRows(const ProjectSettings& settings, const std::vector<LayerPair>& ignored, const char* field, std::uint32_t (&rows)[32]) {
+    for (auto& row : rows) row = 0xFFFFFFFFu;
+    for (const LayerPair& p : ignored) {
+        const int a = settings.NameToLayer(p.m_A), b = settings.NameToLayer(p.m_B);
+        if (a < 0 || b < 0) {
+            Log::Error(std::string("ProjectSettings: unknown layer in ") + field + ": " + (a < 0 ? p.m_A : p.m_B));
+            continue;
+        }
+        rows[a] &= ~(1u << b);
+        rows[b] &= ~(1u << a);
+    }
+}
+
+}  // namespace
 
 void ProjectSettings::OnLoaded() {
     if (m_Layers.empty()) m_Layers.push_back("Default");
@@ -26,16 +45,8 @@ void ProjectSettings::OnLoaded() {
         m_Layers.resize(32);
     }
     m_Layers[0] = "Default";
-    for (auto& row : m_CollisionRows) row = 0xFFFFFFFFu;
-    for (const LayerPair& p : m_IgnoredCollisions) {
-        const int a = NameToLayer(p.m_A), b = NameToLayer(p.m_B);
-        if (a < 0 || b < 0) {
-            Log::Error("ProjectSettings: unknown layer in m_IgnoredCollisions: " + (a < 0 ? p.m_A : p.m_B));
-            continue;
-        }
-        m_CollisionRows[a] &= ~(1u << b);
-        m_CollisionRows[b] &= ~(1u << a);
-    }
+    FillRows(*this, m_IgnoredCollisions, "m_IgnoredCollisions", m_CollisionRows);
+    FillRows(*this, m_IgnoredTriggers, "m_IgnoredTriggers", m_TriggerRows);
 }
 
 int ProjectSettings::NameToLayer(std::string_view name) const {
@@ -59,6 +70,11 @@ bool ProjectSettings::HasTag(std::string_view tag) const {
 bool ProjectSettings::LayersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return false;
     return (m_CollisionRows[a] >> b) & 1u;
+}
+
+bool ProjectSettings::LayersTrigger(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (m_TriggerRows[a] >> b) & 1u;
 }
 
 int Layers::NameToLayer(std::string_view name) { return World::Current().GetProjectSettings().NameToLayer(name); }

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-/// A pair of layers whose solid bodies do not collide.
+/// A pair of layers: whose solid bodies do not collide (m_IgnoredCollisions), or whose trigger
+/// overlaps are not reported (m_IgnoredTriggers).
 struct LayerPair {
     RS_RECORD(LayerPair)
 public:
@@ -28,17 +29,23 @@ public:
     std::vector<std::string> m_Layers;  // index = layer number; empty names are unused layers
     std::string m_StartScene;
     std::vector<LayerPair> m_IgnoredCollisions;
+    /// Layers whose colliders never report trigger overlaps with each other (nor are tested for
+    /// them): crowds of triggers that nothing listens to between themselves.
+    std::vector<LayerPair> m_IgnoredTriggers;
 
     int NameToLayer(std::string_view name) const;   // -1 when unknown
     std::string_view LayerToName(int layer) const;  // "" when unnamed
     bool HasTag(std::string_view tag) const;
     /// Whether solid bodies on these two layers collide.
     bool LayersCollide(int a, int b) const;
+    /// Whether a trigger on one of these layers reports overlapping colliders on the other.
+    bool LayersTrigger(int a, int b) const;
 
     void OnLoaded() override;
 
 private:
     std::uint32_t m_CollisionRows[32] = {};
+    std::uint32_t m_TriggerRows[32] = {};
 };
 
 /// Lookups against the current world's project settings.

@@ -103,6 +103,17 @@ void Spline::BuildSegment(const vec3& p0, const vec3& p1, const vec3& p2, const 
         s.length += st.length;
         m_Steps.push_back(st);
     }
+    // The chords join the step starts and the segment's end, so they lie in the box of those
+    // points. Widened well past float rounding, so a skipped segment never held the nearest point.
+    s.boxMin = s.boxMax = PointAt(s, 1);
+    for (int k = 0; k < steps; ++k) {
+        s.boxMin = glm::min(s.boxMin, m_Steps[static_cast<std::size_t>(s.firstStep + k)].start);
+        s.boxMax = glm::max(s.boxMax, m_Steps[static_cast<std::size_t>(s.firstStep + k)].start);
+    }
+    const vec3 reach = glm::max(glm::abs(s.boxMin), glm::abs(s.boxMax));
+    const float margin = 1e-3f * (1.f + std::max({reach.x, reach.y, reach.z}));
+    s.boxMin -= vec3(margin);
+    s.boxMax += vec3(margin);
     m_Segments.push_back(s);
 }
 
@@ -191,31 +202,53 @@ SplineSample Spline::Evaluate(float distance) const {
     return MakeSample(segment, u, d);
 }
 
+float Spline::LowerBound(const Segment& s, const vec3& point) const {
+    const vec3 outside = glm::max(glm::max(s.boxMin - point, point - s.boxMax), vec3(0));
+    return glm::dot(outside, outside) * (1.f - 1e-4f);  // below any chord's distance as rounded
+}
+
+void Spline::ScanChords(int si, const vec3& point, float& best, int& bestSegment, float& bestU) const {
+    const Segment& s = m_Segments[static_cast<std::size_t>(si)];
+    const vec3 segmentEnd = PointAt(s, 1);
+    for (int k = 0; k < s.stepCount; ++k) {
+        const Step& st = m_Steps[static_cast<std::size_t>(s.firstStep + k)];
+        const vec3 a = st.start;
+        const vec3 b = k + 1 < s.stepCount ? m_Steps[static_cast<std::size_t>(s.firstStep + k + 1)].start : segmentEnd;
+        const vec3 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? std::clamp(glm::dot(point - a, ab) / len2, 0.f, 1.f) : 0.f;
+        const vec3 c = a + t * ab;
+        const float d2 = glm::dot(point - c, point - c);
+        if (d2 < best) {
+            best = d2;
+            bestSegment = si;
+            bestU = st.u0 + t * (st.u1 - st.u0);
+        }
+    }
+}
+
 SplineSample Spline::Project(const vec3& point) const {
     if (m_Segments.empty()) return Evaluate(0);
-    // Coarse: the nearest chord of the arc-length table.
+    // Coarse: the nearest chord of the arc-length table, the first one in curve order on a tie.
+    // The segment whose box is nearest gives a bound first; then, in order, a segment is scanned
+    // only if its box is within the bound and the best so far, which finds the same chord as
+    // scanning every one.
+    int seed = 0;
+    float seedBound = std::numeric_limits<float>::max();
+    for (int si = 0; si < GetSegmentCount(); ++si)
+        if (const float lower = LowerBound(m_Segments[static_cast<std::size_t>(si)], point); lower < seedBound) {
+            seedBound = lower;
+            seed = si;
+        }
+    float bound = std::numeric_limits<float>::max();
+    int unusedSegment = 0;
+    float unusedU = 0;
+    ScanChords(seed, point, bound, unusedSegment, unusedU);
     float best = std::numeric_limits<float>::max();
     int bestSegment = 0;
     float bestU = 0;
-    for (int si = 0; si < GetSegmentCount(); ++si) {
-        const Segment& s = m_Segments[static_cast<std::size_t>(si)];
-        const vec3 segmentEnd = PointAt(s, 1);
-        for (int k = 0; k < s.stepCount; ++k) {
-            const Step& st = m_Steps[static_cast<std::size_t>(s.firstStep + k)];
-            const vec3 a = st.start;
-            const vec3 b = k + 1 < s.stepCount ? m_Steps[static_cast<std::size_t>(s.firstStep + k + 1)].start : segmentEnd;
-            const vec3 ab = b - a;
-            const float len2 = glm::dot(ab, ab);
-            const float t = len2 > 0 ? std::clamp(glm::dot(point - a, ab) / len2, 0.f, 1.f) : 0.f;
-            const vec3 c = a + t * ab;
-            const float d2 = glm::dot(point - c, point - c);
-            if (d2 < best) {
-                best = d2;
-                bestSegment = si;
-                bestU = st.u0 + t * (st.u1 - st.u0);
-            }
-        }
-    }
+    for (int si = 0; si < GetSegmentCount(); ++si)
+        if (!(LowerBound(m_Segments[static_cast<std::size_t>(si)], point) > std::min(bound, best))) ScanChords(si, point, best, bestSegment, bestU);
     // Fine: Newton on the derivative of the squared distance, kept only when it improves.
     const Segment& s = m_Segments[static_cast<std::size_t>(bestSegment)];
     float u = bestU;

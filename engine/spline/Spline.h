@@ -85,6 +85,7 @@ private:
         float length = 0;
         int firstStep = 0;  // index of its first entry in m_Steps
         int stepCount = 0;
+        vec3 boxMin{0}, boxMax{0};  // bounds of its chords, a little wide (the nearest-point scan's pruning)
     };
     /// A sub-interval of a segment in the arc-length table.
     struct Step {
@@ -102,6 +103,10 @@ private:
     /// Segment and parameter at a distance already on the curve.
     void Locate(float distance, int& segment, float& u) const;
     float DistanceAt(int segment, float u) const;
+    /// A bound no chord of the segment is nearer to `point` than (squared): skips it in Project.
+    float LowerBound(const Segment& s, const vec3& point) const;
+    /// The nearest chord point of one segment: squared distance and parameter, when under `best`.
+    void ScanChords(int segment, const vec3& point, float& best, int& bestSegment, float& bestU) const;
     SplineSample MakeSample(int segment, float u, float distance) const;
 
     std::vector<vec3> m_Points;

@@ -178,6 +178,18 @@ bool TrackView::MeasureFootprint(const engine::GameObject& army, const TrackFram
     return any;
 }
 
+const std::vector<engine::Ref<Interactable>>& TrackView::Gathered() {
+    const engine::World& world = engine::World::Current();
+    if (m_Gathered && world.GetObjectCount() == m_GatheredObjectCount) return m_Things;
+    std::vector<engine::Component*> found;
+    world.FindComponents(Interactable::StaticClass(), true, found);
+    m_Things.clear();
+    for (engine::Component* component : found) m_Things.emplace_back(static_cast<Interactable*>(component));
+    m_GatheredObjectCount = world.GetObjectCount();
+    m_Gathered = true;
+    return m_Things;
+}
+
 bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneThing>& things) {
     things.clear();
     const RunnerGenerator::HorizontalMovementSystem* steering = FindSteering(runner);
@@ -212,11 +224,11 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
         if (const Game::BaseShooter* shooter = gun->GetCurrentShooter())
             situation.gunOffset = track.ToTrack(shooter->GetTransform().GetPosition()).offset - centre;
 
-    std::vector<engine::Component*> found;
-    engine::World::Current().FindComponents(Interactable::StaticClass(), false, found);
     const engine::Transform& runnerRoot = runner.GetTransform().GetRoot();
-    for (engine::Component* component : found) {
-        const auto& thing = static_cast<const Interactable&>(*component);
+    for (const engine::Ref<Interactable>& ref : Gathered()) {
+        const Interactable* gathered = ref.Get();
+        if (!gathered || !gathered->GetGameObject().IsActiveInHierarchy()) continue;  // gone, or switched off
+        const Interactable& thing = *gathered;
         if (IsUnder(thing.GetGameObject(), runnerRoot)) continue;
         LaneThing lane;
         if (const auto* gate = thing.As<RunnerGenerator::Gate>()) {

@@ -4,6 +4,10 @@
 // It only reads the world: the runner, its steering target, its gun, the gates, obstacles,
 // money and cards of the loaded scenes.
 //
+// Those things are gathered from the whole world once per level and again only when the world's
+// object count changes (a level's things are placed when it loads; pools and spawns add objects),
+// not walked every frame: the walk was a third of a headless run with the bot.
+//
 // Extents come from the colliders (their boxes' corners taken into the track's frame), so a
 // thing counts as wide as it really is on a curve. A collider's extent is kept until its
 // object moves, so a level's static things are measured once.
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "bot/LanePlanner.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Collider;
@@ -54,8 +59,12 @@ public:
     /// (fire rate, range, muscle); a money gate's coins count against the cheapest upgrade's
     /// price. Negative for a loss.
     static float GateWorth(const RunnerGenerator::GateDefault& gate);
-    /// Forgets measured extents (a new level).
-    void Clear() { m_Extents.clear(); }
+    /// Forgets measured extents and the gathered things (a new level).
+    void Clear() {
+        m_Extents.clear();
+        m_Things.clear();
+        m_Gathered = false;
+    }
 
 private:
     bool Measure(const engine::Collider& collider, const RunnerGenerator::TrackFrame& track, TrackBox& box);
@@ -68,6 +77,12 @@ private:
         bool inWorld = false;
     };
     std::unordered_map<std::uint64_t, Extent> m_Extents;  // by collider instance id
+
+    /// The world's interactables, active or not, in the order a walk of the world finds them.
+    const std::vector<engine::Ref<RunnerGenerator::Interactable>>& Gathered();
+    std::vector<engine::Ref<RunnerGenerator::Interactable>> m_Things;
+    std::size_t m_GatheredObjectCount = 0;
+    bool m_Gathered = false;
 };
 
 }  // namespace Vorlek::Bot

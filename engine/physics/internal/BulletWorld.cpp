@@ -183,6 +183,9 @@ BulletWorld::BulletWorld(World& owner) : m_Owner(owner) {
     for (int a = 0; a < 32; ++a)
         for (int b = 0; b < 32; ++b)
             if (settings.LayersCollide(a, b)) m_LayerRows[a] |= 1u << b;
+    for (int a = 0; a < 32; ++a)
+        for (int b = 0; b < 32; ++b)
+            if (settings.LayersTrigger(a, b)) m_TriggerRows[a] |= 1u << b;
     m_Queue.reserve(256);
 }
 
@@ -215,7 +218,8 @@ bool BulletWorld::ShouldPair(const ProxyTag& a, const ProxyTag& b) const {
         const auto& ca = static_cast<const ColliderProxy&>(a);
         const auto& cb = static_cast<const ColliderProxy&>(b);
         if (ca.body && ca.body == cb.body) return false;  // two triggers of one body
-        return ca.trigger || cb.trigger;                  // two static solids never touch
+        // Two static solids never touch; a trigger meets what its layer reports.
+        return (ca.trigger || cb.trigger) && LayersTrigger(ca.layer, cb.layer);
     }
     if (a.kind == ProxyKind::Body && b.kind == ProxyKind::Body) {
         const auto& ba = static_cast<const BodyProxy&>(a);
@@ -225,7 +229,10 @@ bool BulletWorld::ShouldPair(const ProxyTag& a, const ProxyTag& b) const {
     const auto& c = static_cast<const ColliderProxy&>(a.kind == ProxyKind::Collider ? a : b);
     const auto& body = static_cast<const BodyProxy&>(a.kind == ProxyKind::Body ? a : b);
     if (c.body == &body) return false;  // a body's own trigger
-    return c.trigger || body.IsDynamic();
+    // A trigger meets a body when its layer reports one of the body's solids (each child is
+    // checked again in ShouldTouch).
+    if (c.trigger) return c.layer >= 0 && c.layer < 32 && (body.layerMask & m_TriggerRows[c.layer]) != 0;
+    return body.IsDynamic();
 }
 
 bool BulletWorld::NeedsNarrowPhase(const btCollisionObject& a, const btCollisionObject& b) {
@@ -242,7 +249,7 @@ void BulletWorld::MarkMoved(ColliderProxy& p) {
 }
 
 bool BulletWorld::ShouldTouch(const ColliderProxy& a, const ColliderProxy& b) const {
-    if (a.trigger || b.trigger) return true;
+    if (a.trigger || b.trigger) return LayersTrigger(a.layer, b.layer);
     return LayersCollide(a.layer, b.layer);
 }
 

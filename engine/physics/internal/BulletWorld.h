@@ -150,6 +150,10 @@ public:
         return a >= 0 && a < 32 && b >= 0 && b < 32 && ((m_LayerRows[a] >> b) & 1u);
     }
     void SetLayersCollide(int a, int b, bool collide);
+    /// Whether a trigger on one layer reports colliders on the other (the project's setting).
+    bool LayersTrigger(int a, int b) const {
+        return a >= 0 && a < 32 && b >= 0 && b < 32 && ((m_TriggerRows[a] >> b) & 1u);
+    }
 
     std::size_t GetColliderCount() const { return m_Colliders.size(); }
     std::size_t GetBodyCount() const;
@@ -273,6 +277,7 @@ private:
     std::uint32_t m_NextId = 0;
     vec3 m_Gravity{0, -9.81f, 0};
     std::uint32_t m_LayerRows[32] = {};
+    std::uint32_t m_TriggerRows[32] = {};
 
     std::vector<PairRecord> m_Found;     // this step's touching pairs
     std::vector<ActivePair> m_Pairs;     // touching as of the last step, sorted by key

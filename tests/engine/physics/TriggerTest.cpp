@@ -267,6 +267,45 @@ TEST_F(TriggerTest, IgnoredLayerPairsPassThroughButStillTrigger) {
     EXPECT_NEAR(man->GetTransform().GetPosition().y, 0.5f, 0.05f);
 }
 
+// Layer pairs listed as ignored triggers (the project lists the army's figures among themselves)
+// report no overlap at all, trigger with trigger or trigger with a body's solid, while each still
+// meets the other layers and solids of ignored trigger layers still collide.
+TEST_F(TriggerTest, IgnoredTriggerLayersNeverMeetButMeetOtherLayers) {
+    const int stickman = Layers::NameToLayer("Stickman"), enemy = Layers::NameToLayer("Enemy");
+    ASSERT_GE(stickman, 0);
+    ASSERT_GE(enemy, 0);
+    ASSERT_FALSE(World::Current().GetProjectSettings().LayersTrigger(stickman, stickman));
+    GameObject* floor = Ground();
+    (void)floor;
+    GameObject* a = Box("A", {0, 1, 0}, {1, 1, 1}, true);
+    GameObject* b = Box("B", {0.5f, 1, 0}, {1, 1, 1}, true);
+    GameObject* foe = Box("Foe", {-0.5f, 1, 0}, {1, 1, 1}, true);
+    GameObject* walker = Box("Walker", {0.2f, 1, 0.3f}, {0.5f, 0.5f, 0.5f});
+    GameObject* other = Box("Other", {0.2f, 3, 0.3f}, {0.5f, 0.5f, 0.5f});
+    a->SetLayer(stickman);
+    b->SetLayer(stickman);
+    walker->SetLayer(stickman);
+    other->SetLayer(stickman);
+    foe->SetLayer(enemy);
+    AddBody(walker);
+    AddBody(other);
+    Record(a, "a");
+    Record(b, "b");
+    Record(foe, "foe");
+    Step(30);
+    const Lines heard = ContactLog::Take();
+    auto count = [&](const char* line) { return std::count(heard.begin(), heard.end(), line); };
+    EXPECT_EQ(count("a.TriggerEnter B"), 0);
+    EXPECT_EQ(count("b.TriggerEnter A"), 0);
+    EXPECT_EQ(count("a.TriggerEnter Walker"), 0) << "a body's solid on an ignored layer";
+    EXPECT_EQ(count("a.TriggerEnter Foe"), 1);
+    EXPECT_EQ(count("foe.TriggerEnter A"), 1);
+    EXPECT_EQ(count("foe.TriggerEnter B"), 1);
+    EXPECT_EQ(count("foe.TriggerEnter Walker"), 1);
+    // The falling body lands on the other one: solids of the layer still collide.
+    EXPECT_GT(other->GetTransform().GetPosition().y, walker->GetTransform().GetPosition().y + 0.4f);
+}
+
 // Stays are not per frame but per physics step, and two frames without a step add nothing.
 TEST_F(TriggerTest, CallbacksFollowPhysicsStepsNotFrames) {
     Box("Zone", {0, 0, 0}, {2, 2, 2}, true);

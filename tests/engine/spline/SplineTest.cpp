@@ -135,6 +135,24 @@ TEST(SplineTest, ProjectFindsTheNearestPointOfTheCurve) {
     }
 }
 
+// The search skips segments whose bounds are farther than its best so far: on a long winding
+// road with hairpins (many segments, parts of it close to each other) it must still find the
+// nearest point wherever it lies, and on a tie between two parts the first along the road.
+TEST(SplineTest, ProjectOnALongWindingRoadFindsTheNearestPartOfIt) {
+    std::vector<vec3> road;
+    for (int i = 0; i < 40; ++i) road.push_back({(i / 4) % 2 == 0 ? 0.f : 12.f, 0.1f * static_cast<float>(i % 3), 4.f * static_cast<float>(i % 4) + 2.f * static_cast<float>(i / 8)});
+    Spline s(road, false);
+    ASSERT_GT(s.GetSegmentCount(), 30);
+    for (int i = 0; i < 60; ++i) {
+        const vec3 query(-3.f + 0.3f * static_cast<float>(i), 0.5f, 0.29f * static_cast<float>(i));
+        float expectedDistance = 0;
+        const float expected = BruteForceNearest(s, query, expectedDistance);
+        EXPECT_NEAR(glm::length(s.Project(query).position - query), expected, 2e-3f) << "query " << i;
+    }
+    const Spline twoWay({{-5, 0, 0}, {5, 0, 0}, {5, 0, 0.001f}, {-5, 0, 0.001f}}, false, SplineType::Linear);
+    EXPECT_NEAR(twoWay.Project({0, 3, 0.0005f}).distance, 5, 1e-3f) << "the first of two equally near parts";
+}
+
 TEST(SplineTest, APointOnTheCurveProjectsOntoItself) {
     Spline s(UnevenBend(), false);
     for (float d : {0.f, 1.f, 7.5f, 16.f, 29.f, s.GetLength()}) {
