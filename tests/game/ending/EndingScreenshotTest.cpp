@@ -16,8 +16,7 @@
 #include "ending/EndingObject.h"
 #include "ending/RunnerEndingGenerator.h"
 #include "engine/core/Objects.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
+#include "game/ScreenshotWindow.h"
 #include "engine/core/Scene.h"
 #include "engine/rig/VirtualCamera.h"
 #include "engine/spline/PathFollower.h"
@@ -33,34 +32,14 @@ class EndingScreenshotTest : public gametest::GameTestWorld {
 protected:
     void SetUp() override {
         GameTestWorld::SetUp();
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "windowed checks run in the normal build, not under AddressSanitizer";
-#endif
-        engine::WindowOptions options;
-        options.width = 360;
-        options.height = 640;
-        options.vsync = false;
+        if (const char* why = gametest::ScreenshotWindow::SkipReason()) GTEST_SKIP() << why;
         std::string error;
-        m_Window = engine::Window::Open(World(), options, &error);
-        ASSERT_NE(m_Window, nullptr) << error;
-        World().AddSystem<engine::Renderer>();
-        const char* dir = std::getenv("RUNSHOT_SHOT_DIR");
-        m_Dir = dir && *dir ? dir : ::testing::TempDir();
+        ASSERT_TRUE(m_Shots.Open(World(), error)) << error;
     }
     /// Draws the frame, writes it as ending_<name>.png; the frame has many colours (not blank).
-    void ExpectScene(const std::string& name) {
-        engine::Renderer::Get()->Render();
-        std::vector<std::uint8_t> rgba;
-        ASSERT_TRUE(m_Window->ReadPixels(rgba));
-        EXPECT_TRUE(m_Window->SaveScreenshot(m_Dir + "/ending_" + name + ".png"));
-        std::set<int> colours;
-        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4 * 11) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
-        EXPECT_GT(colours.size(), 150u) << name;
-    }
+    void ExpectScene(const std::string& name) { EXPECT_GT(m_Shots.Shot("ending_" + name).size(), 150u) << name; }
 
-    engine::Window* m_Window = nullptr;
-    std::string m_Dir;
+    gametest::ScreenshotWindow m_Shots;
 };
 
 }  // namespace

@@ -12,8 +12,7 @@
 #include "core/Managers/EventManager.h"
 #include "core/Managers/GameManager.h"
 #include "core/Managers/LevelManager.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
+#include "game/ScreenshotWindow.h"
 #include "engine/rig/VirtualCamera.h"
 #include "engine/spline/PathFollower.h"
 #include "game/FriendStickmanArmy.h"
@@ -30,38 +29,16 @@ class LevelScreenshotTest : public runnertest::RunnerTestWorld {
 protected:
     void SetUp() override {
         RunnerTestWorld::SetUp();
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-#if defined(__SANITIZE_ADDRESS__)
-        // The GL driver and the display connection keep allocations to the end of the process,
-        // which the leak checker reports; the sanitizer run leaves the window to the normal one.
-        GTEST_SKIP() << "windowed checks run in the normal build, not under AddressSanitizer";
-#endif
-        engine::WindowOptions options;
-        options.width = 360;
-        options.height = 640;
-        options.vsync = false;
+        if (const char* why = gametest::ScreenshotWindow::SkipReason()) GTEST_SKIP() << why;
         std::string error;
-        m_Window = engine::Window::Open(World(), options, &error);
-        ASSERT_NE(m_Window, nullptr) << error;
-        World().AddSystem<engine::Renderer>();
-        const char* dir = std::getenv("RUNSHOT_SHOT_DIR");
-        m_Dir = dir && *dir ? dir : ::testing::TempDir();
+        ASSERT_TRUE(m_Shots.Open(World(), error)) << error;
     }
-    /// Draws the frame, writes it as <name>.png and returns a sample of its colours.
-    std::set<int> Shot(const std::string& name) {
-        engine::Renderer::Get()->Render();
-        std::vector<std::uint8_t> rgba;
-        EXPECT_TRUE(m_Window->ReadPixels(rgba));
-        EXPECT_TRUE(m_Window->SaveScreenshot(m_Dir + "/level_" + name + ".png"));
-        std::set<int> colours;
-        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4 * 11) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
-        return colours;
-    }
+    /// Draws the frame, writes it as level_<name>.png and returns a sample of its colours.
+    std::set<int> Shot(const std::string& name) { return m_Shots.Shot("level_" + name); }
     /// The frame has many colours (not a blank or one-colour frame).
     void ExpectScene(const std::string& name) { EXPECT_GT(Shot(name).size(), 150u) << name; }
 
-    engine::Window* m_Window = nullptr;
-    std::string m_Dir;
+    gametest::ScreenshotWindow m_Shots;
 };
 
 }  // namespace
