@@ -73,8 +73,9 @@ kill-test: build
 	RUNSHOT_KILLS=$(KILLS) $(if $(KILL_SEED),RUNSHOT_KILL_SEED=$(KILL_SEED)) RUNSHOT_BIN=$(CURDIR)/$(BUILD)/runshot RUNSHOT_ASSETS=$(CURDIR)/assets \
 	  ./$(BUILD)/tests/app_tests --gtest_filter='KillTest.*' --gtest_color=no
 
-# The soak (tools/soak/soak.py): the autoplay bot plays SOAK_LEVELS levels headless in one run of
-# the sanitizer build; no sanitizer report or error line, and the peak resident memory after the
+# The soak (tools/soak/soak.py): the autoplay bot plays SOAK_WARMUP levels buying upgrades, then
+# SOAK_LEVELS levels from that save with the army held at that strength, headless in the
+# sanitizer build; no sanitizer report or error line, and the peak resident memory after the
 # last level within SOAK_TOLERANCE percent of the peak after level SOAK_CHECKPOINT. Held by its
 # resident memory (SOAK_MEMORY_MB: the sanitizer's shadow defeats ulimit -v) and SOAK_SECONDS.
 # Not part of `make test`: 500 levels take about two hours in the Debug sanitizer build (checks
@@ -83,6 +84,7 @@ kill-test: build
 # assets/, so edits and merges meanwhile do not change its levels.
 SOAK_LEVELS ?= 500
 SOAK_CHECKPOINT ?= 50
+SOAK_WARMUP ?= 50
 SOAK_TOLERANCE ?= 5
 SOAK_MEMORY_MB ?= 3072
 SOAK_SECONDS ?= 14400
@@ -94,7 +96,7 @@ soak: deps
 	$(call configure_folder,$(SOAK_BUILD),-DCMAKE_BUILD_TYPE=$(SOAK_BUILD_TYPE) -DRUNSHOT_ASAN=ON -DRUNSHOT_BENCHMARKS=OFF)
 	cmake --build $(SOAK_BUILD) -j $(JOBS) --target runshot
 	rm -rf $(SOAK_OUT) && mkdir -p $(SOAK_OUT) && cp -r assets $(SOAK_OUT)/assets
-	python3 tools/soak/soak.py --program $(SOAK_BUILD)/runshot --levels $(SOAK_LEVELS) --checkpoint $(SOAK_CHECKPOINT) \
+	python3 tools/soak/soak.py --program $(SOAK_BUILD)/runshot --levels $(SOAK_LEVELS) --checkpoint $(SOAK_CHECKPOINT) --warmup-levels $(SOAK_WARMUP) \
 	  --tolerance $(SOAK_TOLERANCE) --memory-mb $(SOAK_MEMORY_MB) --seconds $(SOAK_SECONDS) --out $(SOAK_OUT) \
 	  -- --assets $(CURDIR)/$(SOAK_OUT)/assets $(SOAK_ARGS)
 
