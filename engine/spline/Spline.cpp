@@ -45,6 +45,7 @@ void Spline::Set(std::vector<vec3> points, bool closed, SplineType type, const v
     m_Steps.clear();
     m_Chords.clear();
     m_Tree.clear();
+    m_LeafStarts.clear();
     m_LeafBase = 1;
     m_Length = 0;
     const int n = static_cast<int>(m_Points.size());
@@ -129,7 +130,9 @@ void Spline::BuildTree() {
     m_LeafBase = 1;
     while (m_LeafBase < leaves) m_LeafBase *= 2;
     m_Tree.assign(static_cast<std::size_t>(2 * m_LeafBase), Box{});
+    m_LeafStarts.clear();
     for (int leaf = 0; leaf < leaves; ++leaf) {
+        m_LeafStarts.push_back(m_Steps[static_cast<std::size_t>(leaf * kLeafChords)].startDistance);
         Box& box = m_Tree[static_cast<std::size_t>(m_LeafBase + leaf)];
         for (int i = leaf * kLeafChords; i < std::min(chords, (leaf + 1) * kLeafChords); ++i) {
             const Chord& c = m_Chords[static_cast<std::size_t>(i)];
@@ -255,10 +258,8 @@ void Spline::ScanLeaf(int leaf, const vec3& point, float& best, int& bestSegment
 }
 
 int Spline::LeafAt(float distance) const {
-    const float d = NormalizeDistance(distance);
-    auto it = std::upper_bound(m_Steps.begin(), m_Steps.end(), d, [](float v, const Step& st) { return v < st.startDistance; });
-    const int step = it == m_Steps.begin() ? 0 : static_cast<int>(it - m_Steps.begin()) - 1;
-    return step / kLeafChords;
+    const auto it = std::upper_bound(m_LeafStarts.begin(), m_LeafStarts.end(), NormalizeDistance(distance));
+    return it == m_LeafStarts.begin() ? 0 : static_cast<int>(it - m_LeafStarts.begin()) - 1;
 }
 
 int Spline::NearestLeafGuess(const vec3& point) const {

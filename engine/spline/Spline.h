@@ -150,6 +150,7 @@ private:
     /// and 2i + 1, and the leaves are nodes m_LeafBase.. in curve order (kLeafChords chords each;
     /// the padding leaves are empty boxes).
     std::vector<Box> m_Tree;
+    std::vector<float> m_LeafStarts;  // distance along the curve where each leaf's chords start
     int m_LeafBase = 1;
     bool m_Closed = false;
     SplineType m_Type = SplineType::CatmullRom;
