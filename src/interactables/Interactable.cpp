@@ -1,7 +1,6 @@
 #include "interactables/Interactable.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
@@ -28,8 +27,7 @@ RS_REGISTER(Interactable, "Interactable") {
 
 namespace {
 
-// Atomic: scenes may be built on a loader thread.
-std::atomic<std::uint64_t> g_PopulationStamp{0};
+std::uint64_t g_PopulationStamp = 0;
 
 /// Per world: its woken interactables, in waking order.
 struct Woken {
@@ -40,18 +38,18 @@ struct Woken {
 
 void Interactable::Awake() {
     GetGameObject().GetWorld().Statics<Woken>().list.emplace_back(this);
-    g_PopulationStamp.fetch_add(1, std::memory_order_relaxed);
+    ++g_PopulationStamp;
     OnValidate();
 }
 
 void Interactable::OnDestroy() {
     std::erase_if(GetGameObject().GetWorld().Statics<Woken>().list, [this](const engine::Ref<Interactable>& r) { return !r || r.Get() == this; });
-    g_PopulationStamp.fetch_add(1, std::memory_order_relaxed);
+    ++g_PopulationStamp;
 }
 
 const std::vector<engine::Ref<Interactable>>& Interactable::GetWoken() { return engine::World::Current().Statics<Woken>().list; }
 
-std::uint64_t Interactable::GetPopulationStamp() { return g_PopulationStamp.load(std::memory_order_relaxed); }
+std::uint64_t Interactable::GetPopulationStamp() { return g_PopulationStamp; }
 
 void Interactable::OnEnable() { FindModules(); }
 
