@@ -35,11 +35,12 @@ bool InteractableHealthIndicator::PlainWholeNumber(float value, double& whole) {
 }
 
 bool InteractableHealthIndicator::LabelShows(const engine::TextLabel& label) const {
+    if (m_ShownText.empty()) return false;
+    // Settled (the ease stops moving the value), or a value that shows the same number.
+    double now = 0;
+    if (m_ShownValue != m_CurrentValue && !(m_ShownPlain && PlainWholeNumber(m_CurrentValue, now) && now == m_ShownWhole)) return false;
     // The affixes are plain fields and the label anyone's: all are compared.
-    if (m_ShownText.empty() || label.GetText() != m_ShownText || m_PretFix != m_ShownPretFix || m_PostFix != m_ShownPostFix) return false;
-    if (m_ShownValue == m_CurrentValue) return true;  // settled: the ease stops moving the value
-    double shown = 0, now = 0;
-    return PlainWholeNumber(m_ShownValue, shown) && PlainWholeNumber(m_CurrentValue, now) && shown == now;
+    return label.GetText() == m_ShownText && m_PretFix == m_ShownPretFix && m_PostFix == m_ShownPostFix;
 }
 
 void InteractableHealthIndicator::UpdateElements() {
@@ -54,6 +55,7 @@ void InteractableHealthIndicator::UpdateElements() {
     m_ShownText = m_PretFix + engine::NumberFormat::Format(m_CurrentValue, "0") + m_PostFix;
     text->SetText(m_ShownText);
     m_ShownValue = m_CurrentValue;
+    m_ShownPlain = PlainWholeNumber(m_ShownValue, m_ShownWhole);
     m_ShownPretFix = m_PretFix;
     m_ShownPostFix = m_PostFix;
 }

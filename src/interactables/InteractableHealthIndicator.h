@@ -38,6 +38,8 @@ private:
     bool LabelShows(const engine::TextLabel& label) const;
     // What the label was last given, and the value it was made from.
     float m_ShownValue = 0;
+    bool m_ShownPlain = false;  // PlainWholeNumber of m_ShownValue, and its answer
+    double m_ShownWhole = 0;
     std::string m_ShownText, m_ShownPretFix, m_ShownPostFix;
 };
 
