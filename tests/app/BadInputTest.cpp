@@ -309,7 +309,7 @@ TEST_P(BadInputTest, TheGamePlaysOnOrStopsWithAMessageAndKeepsWhatWasSaved) {
     const BadInput& c = GetParam();
     const std::string name = "bad_" + std::string(c.name);
     // A run that stopped half way may have left its data folder unwritable.
-    if (const fs::path left = fs::path(::testing::TempDir()) / ("runshot_app_" + name) / "data"; fs::exists(left)) MakeWritable(left.string());
+    if (const fs::path left = fs::path(FolderFor(name)) / "data"; fs::exists(left)) MakeWritable(left.string());
     const std::string folder = FreshFolder(name);
     const Start setup = c.setup(folder);
     if (setup.skip) GTEST_SKIP() << setup.why;

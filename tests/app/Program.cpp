@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 extern char** environ;
@@ -23,8 +25,17 @@ std::string ProgramPath() {
     return bin && *bin ? bin : "";
 }
 
+std::string FolderFor(const std::string& name) {
+    // Keyed on the program under test too: two checkouts testing at once on one machine must not
+    // share (and wipe) each other's folders.
+    const std::size_t program = std::hash<std::string>{}(ProgramPath());
+    char key[20];
+    std::snprintf(key, sizeof key, "%08zx", program & 0xffffffffu);
+    return (std::filesystem::path(::testing::TempDir()) / ("runshot_app_" + std::string(key) + "_" + name)).string();
+}
+
 std::string FreshFolder(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("runshot_app_" + name);
+    const std::filesystem::path dir = FolderFor(name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

@@ -9,6 +9,8 @@ namespace apptest {
 
 /// The runshot program (RUNSHOT_BIN), or empty when the suite runs without it.
 std::string ProgramPath();
+/// Where the folder `name` of this program's tests lives, under the test's temporary folder.
+std::string FolderFor(const std::string& name);
 /// A fresh, empty folder under the test's temporary folder.
 std::string FreshFolder(const std::string& name);
 std::string ReadFile(const std::string& path);
