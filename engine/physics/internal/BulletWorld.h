@@ -54,6 +54,10 @@ struct ColliderProxy : ProxyTag {
     bool trigger = false;
     bool warnedPose = false;
     bool moved = false;                        // placed, moved or resized since the last step
+    // A standalone trigger's box in the broadphase: wider than the shape, so a trigger that moves
+    // a little every step is only re-inserted when it leaves it (its pairs are decided exactly).
+    btVector3 broadMin{0, 0, 0}, broadMax{0, 0, 0};
+    btVector3 lastMin{0, 0, 0};                // the shape's box at the last sync (its motion)
     int layer = 0;
     std::uint64_t version = 0;                 // transform version when last synced
     ColliderShape desc;                        // scaled shape as built
@@ -167,6 +171,10 @@ public:
     /// Whether the narrow phase must look at a pair again: two colliders standing alone that have
     /// not moved since the last step still touch exactly as they did.
     static bool NeedsNarrowPhase(const btCollisionObject& a, const btCollisionObject& b);
+    /// Decides a broadphase pair with a trigger in it during the step's collision detection:
+    /// overlap by a shape test (no contact manifold), recorded for this step's callbacks. False
+    /// when the pair has no trigger (Bullet's narrow phase takes it).
+    bool DecideTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
 
 private:
     enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
@@ -213,6 +221,8 @@ private:
     void AddStandalone(ColliderProxy& p);
     void RemoveStandalone(ColliderProxy& p);
     void MarkMoved(ColliderProxy& p);
+    /// Brings a standalone collider's broadphase box up to date after it moved or changed size.
+    void UpdateStandaloneBounds(ColliderProxy& p);
     void ReadColliderPose(ColliderProxy& p, vec3& scale) const;
     bool RefreshShape(ColliderProxy& p, const vec3& scale);
     void SyncCollider(ColliderProxy& p);
@@ -240,6 +250,8 @@ private:
     // Pairs and callbacks
     ColliderProxy* ResolveCollider(const btCollisionObject* object, int childIndex) const;
     void CollectPairs();
+    void RecordTriggerPair(ColliderProxy& x, ColliderProxy& y);
+    bool WasTouching(std::uint64_t key) const;
     void QueueEvent(EventKind kind, const ActivePair& pair, const PairRecord* record);
     void EndPairsOf(const ColliderProxy& p);
     void Drain();

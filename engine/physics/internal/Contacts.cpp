@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/BulletWorld.h"
+#include "engine/physics/internal/ShapeOverlap.h"
 
 namespace engine::physics_internal {
 
@@ -42,8 +43,45 @@ vec3 BulletWorld::VelocityOf(const ColliderProxy& p) const {
     return p.body->IsDynamic() ? ToGlm(p.body->preStepVelocity) : ToGlm(p.body->body->getLinearVelocity());
 }
 
+bool BulletWorld::WasTouching(std::uint64_t key) const {
+    const auto it = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), key, [](const ActivePair& p, std::uint64_t k) { return p.key < k; });
+    return it != m_Pairs.end() && it->key == key;
+}
+
+void BulletWorld::RecordTriggerPair(ColliderProxy& x, ColliderProxy& y) {
+    PairRecord& record = m_Found.emplace_back();
+    const bool swap = x.id > y.id;
+    record.a = swap ? &y : &x;
+    record.b = swap ? &x : &y;
+    record.key = PairKey(record.a->id, record.b->id);
+    record.trigger = true;
+}
+
+bool BulletWorld::DecideTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
+    const auto* t0 = static_cast<const ProxyTag*>(o0.getUserPointer());
+    const auto* t1 = static_cast<const ProxyTag*>(o1.getUserPointer());
+    if (!t0 || !t1) return false;
+    auto isTrigger = [](const ProxyTag* t) { return t->kind == ProxyKind::Collider && static_cast<const ColliderProxy*>(t)->trigger; };
+    if (!isTrigger(t0) && !isTrigger(t1)) return false;
+    auto overlap = [this](const ColliderProxy& a, const ColliderProxy& b) {
+        return ShapesOverlap({a.desc, ProxyWorldTransform(a)}, {b.desc, ProxyWorldTransform(b)});
+    };
+    auto& trigger = const_cast<ColliderProxy&>(static_cast<const ColliderProxy&>(isTrigger(t0) ? *t0 : *t1));
+    const ProxyTag& other = isTrigger(t0) ? *t1 : *t0;
+    if (other.kind == ProxyKind::Collider) {
+        auto& c = const_cast<ColliderProxy&>(static_cast<const ColliderProxy&>(other));
+        // Two colliders standing still touch exactly as they did at the last step.
+        const bool touching = trigger.moved || c.moved ? overlap(trigger, c) : WasTouching(trigger.id < c.id ? PairKey(trigger.id, c.id) : PairKey(c.id, trigger.id));
+        if (touching) RecordTriggerPair(trigger, c);
+        return true;
+    }
+    // A trigger over a body meets each of the body's solids its layer reports.
+    for (ColliderProxy* solid : static_cast<const BodyProxy&>(other).solids)
+        if (ShouldTouch(trigger, *solid) && overlap(trigger, *solid)) RecordTriggerPair(trigger, *solid);
+    return true;
+}
+
 void BulletWorld::CollectPairs() {
-    m_Found.clear();
     btDispatcher& dispatcher = *m_World->getDispatcher();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -54,8 +92,9 @@ void BulletWorld::CollectPairs() {
         ColliderProxy* x = ResolveCollider(m.getBody0(), first.m_index0);
         ColliderProxy* y = ResolveCollider(m.getBody1(), first.m_index1);
         if (!x || !y || x == y) continue;
-        const bool trigger = x->trigger || y->trigger;
-        if (!trigger && !((x->body && x->body->IsDynamic()) || (y->body && y->body->IsDynamic()))) continue;
+        if (x->trigger || y->trigger) continue;  // decided without Bullet's contacts (DecideTriggerPair)
+        const bool trigger = false;
+        if (!((x->body && x->body->IsDynamic()) || (y->body && y->body->IsDynamic()))) continue;
 
         const bool swap = x->id > y->id;
         PairRecord record;

@@ -5,11 +5,6 @@
 // exact). The game wants the opposite: a cast starting inside a volume does not see it. So every
 // hit at fraction 0 is checked: a start that really overlaps the collider is dropped; a start that
 // only touches it stays a hit at distance 0.
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
-#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -20,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/BulletWorld.h"
+#include "engine/physics/internal/ShapeOverlap.h"
 
 namespace engine::physics_internal {
 
@@ -184,16 +180,7 @@ bool BulletWorld::PassesFilter(const ColliderProxy& p, const QueryFilter& filter
 }
 
 float BulletWorld::Distance(const btConvexShape& shape, const btTransform& pose, const ColliderProxy& target) const {
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver penetration;
-    btGjkPairDetector gjk(&shape, static_cast<const btConvexShape*>(target.shape.get()), &simplex, &penetration);
-    btGjkPairDetector::ClosestPointInput input;
-    input.m_transformA = pose;
-    input.m_transformB = ProxyWorldTransform(target);
-    btPointCollector out;
-    gjk.getClosestPoints(input, out, nullptr);
-    // No result only comes from deeply nested, degenerate configurations: call that overlapping.
-    return out.m_hasResult ? out.m_distance : -BT_LARGE_FLOAT;
+    return ConvexDistance(shape, pose, static_cast<const btConvexShape&>(*target.shape), ProxyWorldTransform(target));
 }
 
 bool BulletWorld::PointInside(const ColliderProxy& p, const vec3& point, float tolerance) const {
