@@ -255,6 +255,9 @@ private:
     void QueueEvent(EventKind kind, const ActivePair& pair, const PairRecord* record);
     void EndPairsOf(const ColliderProxy& p);
     void Drain();
+    static std::uint32_t HookOf(EventKind kind);
+    /// Whether a behaviour that overrides the event's hook sits on any of its objects.
+    bool AnyoneHears(const PendingEvent& e) const;
     void Deliver(const PendingEvent& e);
     void DeliverTrigger(const PendingEvent& e, bool sideA);
     void DeliverCollision(const PendingEvent& e, bool sideA);

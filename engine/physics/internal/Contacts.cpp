@@ -216,7 +216,7 @@ void BulletWorld::Drain() {
     if (m_Draining) return;  // the delivery already running picks the new events up
     m_Draining = true;
     for (m_DrainIndex = 0; m_DrainIndex < m_Queue.size(); ++m_DrainIndex) {
-        if (m_Queue[m_DrainIndex].cancelled) continue;
+        if (m_Queue[m_DrainIndex].cancelled || !AnyoneHears(m_Queue[m_DrainIndex])) continue;
         // Taken out of the queue: callbacks may queue more events and grow it.
         const PendingEvent e = std::move(m_Queue[m_DrainIndex]);
         Deliver(e);
@@ -240,29 +240,62 @@ void BulletWorld::Deliver(const PendingEvent& e) {
 
 namespace {
 
-/// Calls `fn` for each active, enabled behaviour of the collider's object and of its body's object.
-/// Components may be added by the callbacks; the index walk sees them, and destroyed ones are no
-/// longer active.
+/// Calls `fn` for each active, enabled behaviour of the collider's object and of its body's object
+/// whose class overrides the hook (the others would do nothing). Components may be added by the
+/// callbacks; the index walk sees them, and destroyed ones are no longer active.
 template <class Fn>
-void ForEachReceiver(GameObject& own, GameObject* bodyObject, Fn&& fn) {
+void ForEachReceiver(GameObject& own, GameObject* bodyObject, std::uint32_t hook, Fn&& fn) {
     GameObject* targets[2] = {&own, bodyObject};
     for (GameObject* go : targets) {
         if (!go) continue;
         for (std::size_t i = 0; i < go->GetComponents().size(); ++i) {
-            auto* b = go->GetComponents()[i]->As<Behaviour>();
+            Component* c = go->GetComponents()[i].get();
+            if (!(c->GetClass().hookMask & hook)) continue;
+            auto* b = c->As<Behaviour>();
             if (b && b->IsActiveAndEnabled()) fn(*b);
         }
     }
 }
 
+bool HasReceiverClass(const GameObject* go, std::uint32_t hook) {
+    if (!go) return false;
+    for (const auto& c : go->GetComponents())
+        if (c->GetClass().hookMask & hook) return true;
+    return false;
+}
+
 }  // namespace
+
+std::uint32_t BulletWorld::HookOf(EventKind kind) {
+    switch (kind) {
+        case EventKind::TriggerEnter: return kHookTriggerEnter;
+        case EventKind::TriggerStay: return kHookTriggerStay;
+        case EventKind::TriggerExit: return kHookTriggerExit;
+        case EventKind::CollisionEnter: return kHookCollisionEnter;
+        case EventKind::CollisionStay: return kHookCollisionStay;
+        case EventKind::CollisionExit: return kHookCollisionExit;
+    }
+    return 0;
+}
+
+bool BulletWorld::AnyoneHears(const PendingEvent& e) const {
+    // Deliver's own rule first: an enter or stay whose collider went away is dropped.
+    const bool exit = e.kind == EventKind::TriggerExit || e.kind == EventKind::CollisionExit;
+    if (!exit && (!e.a || !e.b)) return false;
+    // Most pairs are heard by nobody at most of their steps (no stay listener in the whole game):
+    // such an event is skipped before it is even taken out of the queue. Nothing runs for it, so
+    // nothing can add a listener meanwhile.
+    const std::uint32_t hook = HookOf(e.kind);
+    return HasReceiverClass(&e.rawA->GetGameObject(), hook) || HasReceiverClass(e.bodyObjectA.Get(), hook) ||
+           HasReceiverClass(&e.rawB->GetGameObject(), hook) || HasReceiverClass(e.bodyObjectB.Get(), hook);
+}
 
 void BulletWorld::DeliverTrigger(const PendingEvent& e, bool sideA) {
     Collider& self = *(sideA ? e.rawA : e.rawB);
     Collider& other = *(sideA ? e.rawB : e.rawA);
     GameObject* bodyObject = (sideA ? e.bodyObjectA : e.bodyObjectB).Get();
     const EventKind kind = e.kind;
-    ForEachReceiver(self.GetGameObject(), bodyObject, [&](Behaviour& b) {
+    ForEachReceiver(self.GetGameObject(), bodyObject, HookOf(kind), [&](Behaviour& b) {
         switch (kind) {
             case EventKind::TriggerEnter: InvokeHook(b, "OnTriggerEnter", [&] { b.OnTriggerEnter(other); }); break;
             case EventKind::TriggerStay: InvokeHook(b, "OnTriggerStay", [&] { b.OnTriggerStay(other); }); break;
@@ -293,7 +326,7 @@ void BulletWorld::DeliverCollision(const PendingEvent& e, bool sideA) {
         out.otherCollider = &other;
     }
     const EventKind kind = e.kind;
-    ForEachReceiver(self.GetGameObject(), bodyObject, [&](Behaviour& b) {
+    ForEachReceiver(self.GetGameObject(), bodyObject, HookOf(kind), [&](Behaviour& b) {
         switch (kind) {
             case EventKind::CollisionEnter: InvokeHook(b, "OnCollisionEnter", [&] { b.OnCollisionEnter(collision); }); break;
             case EventKind::CollisionStay: InvokeHook(b, "OnCollisionStay", [&] { b.OnCollisionStay(collision); }); break;

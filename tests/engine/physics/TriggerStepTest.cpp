@@ -168,9 +168,22 @@ public:
     }
 };
 
+/// Hears enters through its base class, which it does not override again.
+class EnterCounter : public Behaviour {
+    RS_CLASS(EnterCounter, Behaviour)
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+class QuietEnterCounter : public EnterCounter {
+    RS_CLASS(QuietEnterCounter, EnterCounter)
+};
+
 }  // namespace
 
 RS_REGISTER(Teleporter, "PhysicsTestTeleporter") {}
+RS_REGISTER(EnterCounter, "PhysicsTestEnterCounter") {}
+RS_REGISTER(QuietEnterCounter, "PhysicsTestQuietEnterCounter") {}
 
 namespace {
 
@@ -258,6 +271,23 @@ TEST_F(TriggerTimingTest, TriggerMeetsEachPartOfABody) {
     // pairs come in the order their colliders were made.
     EXPECT_EQ(heard, (Lines{"26 zone.TriggerEnter Front", "33 zone.TriggerExit Front", "33 zone.TriggerEnter Back",
                             "39 zone.TriggerExit Back"}));
+}
+
+// Callbacks go to the behaviours an object has when its event comes up: a listener added by an
+// earlier callback of the same step hears a pair that nobody heard when the step found it, and a
+// class hears what its base class overrides.
+TEST_F(TriggerTimingTest, ListenersAreThoseThereWhenTheEventComesUp) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* visitor = Box("Visitor", {0.5f, 0, 0}, {1, 1, 1});
+    GameObject* a = Box("A", {10, 0, 0}, {1, 1, 1}, true);
+    GameObject* b = Box("B", {10.5f, 0, 0}, {1, 1, 1});
+    auto* inherited = visitor->AddComponent<QuietEnterCounter>();
+    ContactRecorder* atZone = Record(zone, "zone");
+    atZone->onTriggerEnter = [this, b](Collider&) { Record(b, "b"); };
+    Step();
+    EXPECT_EQ(ContactLog::Take(), (Lines{"zone.TriggerEnter Visitor", "b.TriggerEnter A"}));
+    EXPECT_EQ(inherited->enters, 1);
+    (void)a;
 }
 
 }  // namespace
