@@ -351,6 +351,7 @@ void BulletWorld::RemoveCollider(Collider& collider) {
 void BulletWorld::DestroyProxy(ColliderProxy* p) {
     Detach(*p);
     if (p->moved) EraseValue(m_Moved, p);
+    if (p->deferred) EraseValue(m_Deferred, p);
     if (p->ref) {
         p->owner->m_Proxy = nullptr;
         m_Owner.GetTransformChanges().Unwatch(p->owner->GetTransform());
@@ -901,27 +902,50 @@ void BulletWorld::Sync() {
     SyncChangedColliders();
 }
 
-void BulletWorld::SyncChangedColliders() {
+void BulletWorld::SyncChangedColliders(std::uint32_t layers) {
     // Colliders only where a transform moved (or an object changed layer): the level's static
     // colliders are never looked at again once placed. A collider of a body brings its body up to
     // date first (cheap when it did not move), so a body moved since the last sync is placed too.
+    // A query syncs only what it can see (its layers); the rest waits for the next full sync.
+    auto sync = [this](ColliderProxy& p) {
+        p.deferred = false;
+        if (p.body && p.body->ref) SyncBody(*p.body);
+        SyncCollider(p);
+        ++m_SyncedSinceStep;
+    };
+    auto visible = [layers](const ColliderProxy& p) {
+        return layers == kAllLayers || InLayers(layers, p.layer) || InLayers(layers, p.owner->GetGameObject().GetLayer());
+    };
+    if (m_DeferredLayers & layers) {  // put off before by a query that could not see them
+        for (ColliderProxy* p : m_Deferred)
+            if (p->deferred && visible(*p)) sync(*p);
+        if (layers == kAllLayers) {
+            m_Deferred.clear();
+            m_DeferredLayers = 0;
+        }
+    }
     m_Owner.GetTransformChanges().Take(m_Changed);
     for (Transform* t : m_Changed)
         for (const auto& component : t->GetGameObject().GetComponents())
             if (component->IsA<Collider>())
                 if (ColliderProxy* p = static_cast<Collider&>(*component).m_Proxy) {
-                    if (p->body && p->body->ref) SyncBody(*p->body);
-                    SyncCollider(*p);
-                    ++m_SyncedSinceStep;
+                    if (visible(*p)) {
+                        sync(*p);
+                    } else if (!p->deferred) {
+                        p->deferred = true;
+                        m_Deferred.push_back(p);
+                        m_DeferredLayers |= LayerBit(p->layer) | LayerBit(p->owner->GetGameObject().GetLayer());
+                    }
                 }
 }
 
-void BulletWorld::SyncForQuery() {
+void BulletWorld::SyncForQuery(std::uint32_t layers) {
     const TimeState& t = m_Owner.GetTime();
     if (!m_SyncStale && t.frameCount == m_SyncFrame && t.fixedStepCount == m_SyncFixedStep && t.inFixedStep == m_SyncInFixedStep) {
         // Within a frame phase only what moved since (the change list) is synced again: a cast
-        // made after a script moved something sees the move, at the cost of what moved.
-        if (m_Owner.GetTransformChanges().GetCount() > 0) SyncChangedColliders();
+        // made after a script moved something sees the move, at the cost of what moved on the
+        // layers it looks at (a bullet turning does not cost the next bullet's cast).
+        if (m_Owner.GetTransformChanges().GetCount() > 0 || (m_DeferredLayers & layers)) SyncChangedColliders(layers);
         return;
     }
     Sync();

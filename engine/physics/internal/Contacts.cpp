@@ -119,36 +119,39 @@ void BulletWorld::CollectPairs() {
         }
         if (touching) m_Found.push_back(record);
     }
-    std::sort(m_Found.begin(), m_Found.end(), [](const PairRecord& l, const PairRecord& r) { return l.key < r.key; });
-    // One pair per collider pair: merge the rare duplicates.
+    // Sorted by key through an index (the records are large), equal keys in the order found: one
+    // pair per collider pair, the rare duplicates merged into the first.
+    m_FoundOrder.clear();
+    for (std::size_t i = 0; i < m_Found.size(); ++i) m_FoundOrder.emplace_back(m_Found[i].key, static_cast<std::uint32_t>(i));
+    std::sort(m_FoundOrder.begin(), m_FoundOrder.end());
     std::size_t unique = 0;
-    for (std::size_t i = 0; i < m_Found.size(); ++i) {
-        if (unique > 0 && m_Found[unique - 1].key == m_Found[i].key) {
-            PairRecord& into = m_Found[unique - 1];
-            into.impulseOnA += m_Found[i].impulseOnA;
-            for (int k = 0; k < m_Found[i].contactCount && into.contactCount < 4; ++k)
-                into.contacts[static_cast<std::size_t>(into.contactCount++)] = m_Found[i].contacts[static_cast<std::size_t>(k)];
+    for (const auto& [key, index] : m_FoundOrder) {
+        if (unique > 0 && m_FoundOrder[unique - 1].first == key) {
+            PairRecord& into = m_Found[m_FoundOrder[unique - 1].second];
+            const PairRecord& from = m_Found[index];
+            into.impulseOnA += from.impulseOnA;
+            for (int k = 0; k < from.contactCount && into.contactCount < 4; ++k)
+                into.contacts[static_cast<std::size_t>(into.contactCount++)] = from.contacts[static_cast<std::size_t>(k)];
             continue;
         }
-        if (unique != i) m_Found[unique] = m_Found[i];
-        ++unique;
+        m_FoundOrder[unique++] = {key, index};
     }
-    m_Found.resize(unique);
+    m_FoundOrder.resize(unique);
 
     // Both lists are sorted by key: one walk gives enters, stays and exits in a fixed order.
     m_NextPairs.clear();
     std::size_t i = 0, j = 0;
-    while (i < m_Found.size() || j < m_Pairs.size()) {
-        if (j == m_Pairs.size() || (i < m_Found.size() && m_Found[i].key < m_Pairs[j].key)) {
-            const PairRecord& r = m_Found[i++];
+    while (i < m_FoundOrder.size() || j < m_Pairs.size()) {
+        if (j == m_Pairs.size() || (i < m_FoundOrder.size() && m_FoundOrder[i].first < m_Pairs[j].key)) {
+            const PairRecord& r = m_Found[m_FoundOrder[i++].second];
             const ActivePair pair{r.key, r.a, r.b, r.trigger};
             QueueEvent(r.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, pair, &r);
             m_NextPairs.push_back(pair);
-        } else if (i == m_Found.size() || m_Pairs[j].key < m_Found[i].key) {
+        } else if (i == m_FoundOrder.size() || m_Pairs[j].key < m_FoundOrder[i].first) {
             const ActivePair& pair = m_Pairs[j++];
             QueueEvent(pair.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, pair, nullptr);
         } else {
-            const PairRecord& r = m_Found[i++];
+            const PairRecord& r = m_Found[m_FoundOrder[i++].second];
             const ActivePair& old = m_Pairs[j++];
             const ActivePair pair{r.key, r.a, r.b, r.trigger};
             if (old.trigger != r.trigger) {  // cannot happen (switching the flag ends the pair); be safe

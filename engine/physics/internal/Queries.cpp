@@ -234,7 +234,7 @@ std::size_t BulletWorld::Cast(const QueryShape& q, const vec3& origin, const vec
     const float length2 = glm::dot(direction, direction);
     if (length2 < 1e-12f || !(maxDistance > 0)) return 0;  // nowhere to go: no hit, as for a stopped bullet
     const vec3 dir = direction / std::sqrt(length2);
-    SyncForQuery();
+    SyncForQuery(filter.mask.value);
 
     const float extent = q.kind == QueryShape::Kind::Box ? glm::length(q.halfExtents) : q.radius;
     const float length = ClampCastLength(origin, dir, maxDistance, extent);
@@ -277,7 +277,7 @@ std::size_t BulletWorld::Overlap(const QueryShape& q, const vec3& center, const 
     out.clear();
     if (!RS_CHECK(IsFinite(center), "Physics.Overlap: the centre must be finite")) return 0;
     if (!ValidShape(q, "Overlap")) return 0;
-    SyncForQuery();
+    SyncForQuery(filter.mask.value);
     QueryShapeHolder holder(q);
     const btTransform pose = MakeTransform(center, q.rotation);
     btVector3 mn, mx;
