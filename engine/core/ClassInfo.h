@@ -27,6 +27,8 @@ namespace engine {
 
 class Object;
 class Behaviour;
+class Collider;
+struct Collision;
 class ClassInfo;
 struct TypeInfo;
 class ReadContext;
@@ -87,11 +89,17 @@ struct MethodInfo {
 
 enum class ClassKind { Record, PolymorphicRecord, Object };
 
-/// Hooks a behaviour class overrides; the world only calls what a class overrides.
+/// Hooks a behaviour class overrides; the world and the physics only call what a class overrides.
 enum HookBits : std::uint32_t {
     kHookUpdate = 1u << 0,
     kHookFixedUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookTriggerEnter = 1u << 3,
+    kHookTriggerStay = 1u << 4,
+    kHookTriggerExit = 1u << 5,
+    kHookCollisionEnter = 1u << 6,
+    kHookCollisionStay = 1u << 7,
+    kHookCollisionExit = 1u << 8,
 };
 
 class ClassInfo {
@@ -322,6 +330,20 @@ public:                                                                         
             if (!std::is_same_v<decltype(&Self::FixedUpdate), BehaviourUpdate>) mask |= ::engine::kHookFixedUpdate; \
         if constexpr (requires { &Self::LateUpdate; })                                             \
             if (!std::is_same_v<decltype(&Self::LateUpdate), BehaviourUpdate>) mask |= ::engine::kHookLateUpdate; \
+        using BehaviourTrigger = void (::engine::Behaviour::*)(::engine::Collider&);               \
+        using BehaviourCollision = void (::engine::Behaviour::*)(const ::engine::Collision&);      \
+        if constexpr (requires { &Self::OnTriggerEnter; })                                         \
+            if (!std::is_same_v<decltype(&Self::OnTriggerEnter), BehaviourTrigger>) mask |= ::engine::kHookTriggerEnter; \
+        if constexpr (requires { &Self::OnTriggerStay; })                                          \
+            if (!std::is_same_v<decltype(&Self::OnTriggerStay), BehaviourTrigger>) mask |= ::engine::kHookTriggerStay; \
+        if constexpr (requires { &Self::OnTriggerExit; })                                          \
+            if (!std::is_same_v<decltype(&Self::OnTriggerExit), BehaviourTrigger>) mask |= ::engine::kHookTriggerExit; \
+        if constexpr (requires { &Self::OnCollisionEnter; })                                       \
+            if (!std::is_same_v<decltype(&Self::OnCollisionEnter), BehaviourCollision>) mask |= ::engine::kHookCollisionEnter; \
+        if constexpr (requires { &Self::OnCollisionStay; })                                        \
+            if (!std::is_same_v<decltype(&Self::OnCollisionStay), BehaviourCollision>) mask |= ::engine::kHookCollisionStay; \
+        if constexpr (requires { &Self::OnCollisionExit; })                                        \
+            if (!std::is_same_v<decltype(&Self::OnCollisionExit), BehaviourCollision>) mask |= ::engine::kHookCollisionExit; \
         return mask;                                                                               \
     }                                                                                              \
                                                                                                    \

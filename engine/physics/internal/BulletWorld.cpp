@@ -50,6 +50,25 @@ public:
     }
 };
 
+/// Pairs with a trigger are decided by a shape test (all they need is whether they overlap);
+/// the rest go through Bullet's contact generation.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const auto* tag = static_cast<const ProxyTag*>(o0->getUserPointer());
+    BulletWorld* world = !tag ? nullptr
+                         : tag->kind == ProxyKind::Collider ? static_cast<const ColliderProxy*>(tag)->world
+                                                            : static_cast<const BodyProxy*>(tag)->world;
+    if (world && world->DecideTriggerPair(*o0, *o1)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+/// Room a moving trigger's broadphase box leaves around the shape, and how many syncs of its last
+/// motion it looks ahead (at most kMaxLookahead; a longer jump is a teleport, not a motion).
+constexpr btScalar kTriggerRoom = 0.2f;
+constexpr btScalar kLookaheadSyncs = 8;
+constexpr btScalar kMaxLookahead = 3;
+
 class PairFilter final : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const BulletWorld& world) : m_World(world) {}
@@ -167,6 +186,7 @@ BulletWorld::BulletWorld(World& owner) : m_Owner(owner) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
     m_Config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     m_Dispatcher = std::make_unique<Dispatcher>(m_Config.get());
+    m_Dispatcher->setNearCallback(&NearCallback);
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(), m_Config.get());
@@ -331,6 +351,7 @@ void BulletWorld::RemoveCollider(Collider& collider) {
 void BulletWorld::DestroyProxy(ColliderProxy* p) {
     Detach(*p);
     if (p->moved) EraseValue(m_Moved, p);
+    if (p->deferred) EraseValue(m_Deferred, p);
     if (p->ref) {
         p->owner->m_Proxy = nullptr;
         m_Owner.GetTransformChanges().Unwatch(p->owner->GetTransform());
@@ -411,7 +432,7 @@ bool BulletWorld::RefreshShape(ColliderProxy& p, const vec3& scale) {
             UpdateMassProperties(*p.body);
             if (p.body->inWorld) m_World->updateSingleAabb(p.body->body.get());
         } else if (p.standaloneInWorld) {
-            m_World->updateSingleAabb(p.object.get());
+            UpdateStandaloneBounds(p);
             MarkMoved(p);
         }
         return true;
@@ -474,7 +495,37 @@ void BulletWorld::AddStandalone(ColliderProxy& p) {
     m_World->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     o.forceActivationState(ISLAND_SLEEPING);
     p.standaloneInWorld = true;
+    // The broadphase starts from the shape's own box (as Bullet made the proxy).
+    p.shape->getAabb(p.worldPose, p.broadMin, p.broadMax);
+    p.lastMin = p.broadMin;
     MarkMoved(p);
+}
+
+void BulletWorld::UpdateStandaloneBounds(ColliderProxy& p) {
+    // Solid colliders keep Bullet's tight boxes: when a contact starts and ends with a body
+    // depends on them.
+    if (!p.trigger) {
+        m_World->updateSingleAabb(p.object.get());
+        return;
+    }
+    btVector3 mn, mx;
+    p.shape->getAabb(p.worldPose, mn, mx);
+    const btVector3 motion = mn - p.lastMin;
+    p.lastMin = mn;
+    if (p.broadMin.x() <= mn.x() && p.broadMin.y() <= mn.y() && p.broadMin.z() <= mn.z() && mx.x() <= p.broadMax.x() &&
+        mx.y() <= p.broadMax.y() && mx.z() <= p.broadMax.z())
+        return;  // still inside its box: the broadphase has nothing to learn
+    const bool teleport = motion.length2() > kMaxLookahead * kMaxLookahead;
+    btVector3 ahead = teleport ? btVector3(0, 0, 0) : motion * kLookaheadSyncs;
+    for (int i = 0; i < 3; ++i) ahead[i] = std::clamp(ahead[i], -kMaxLookahead, kMaxLookahead);
+    const btVector3 room(kTriggerRoom, kTriggerRoom, kTriggerRoom);
+    p.broadMin = mn - room;
+    p.broadMax = mx + room;
+    for (int i = 0; i < 3; ++i) {
+        if (ahead[i] < 0) p.broadMin[i] += ahead[i];
+        else p.broadMax[i] += ahead[i];
+    }
+    m_Broadphase->setAabb(p.object->getBroadphaseHandle(), p.broadMin, p.broadMax, m_Dispatcher.get());
 }
 
 void BulletWorld::RemoveStandalone(ColliderProxy& p) {
@@ -536,7 +587,7 @@ void BulletWorld::SyncCollider(ColliderProxy& p) {
             RemoveStandalone(p);
             AddStandalone(p);
         } else {
-            m_World->updateSingleAabb(p.object.get());
+            UpdateStandaloneBounds(p);
             MarkMoved(p);
         }
     }
@@ -851,27 +902,50 @@ void BulletWorld::Sync() {
     SyncChangedColliders();
 }
 
-void BulletWorld::SyncChangedColliders() {
+void BulletWorld::SyncChangedColliders(std::uint32_t layers) {
     // Colliders only where a transform moved (or an object changed layer): the level's static
     // colliders are never looked at again once placed. A collider of a body brings its body up to
     // date first (cheap when it did not move), so a body moved since the last sync is placed too.
+    // A query syncs only what it can see (its layers); the rest waits for the next full sync.
+    auto sync = [this](ColliderProxy& p) {
+        p.deferred = false;
+        if (p.body && p.body->ref) SyncBody(*p.body);
+        SyncCollider(p);
+        ++m_SyncedSinceStep;
+    };
+    auto visible = [layers](const ColliderProxy& p) {
+        return layers == kAllLayers || InLayers(layers, p.layer) || InLayers(layers, p.owner->GetGameObject().GetLayer());
+    };
+    if (m_DeferredLayers & layers) {  // put off before by a query that could not see them
+        for (ColliderProxy* p : m_Deferred)
+            if (p->deferred && visible(*p)) sync(*p);
+        if (layers == kAllLayers) {
+            m_Deferred.clear();
+            m_DeferredLayers = 0;
+        }
+    }
     m_Owner.GetTransformChanges().Take(m_Changed);
     for (Transform* t : m_Changed)
         for (const auto& component : t->GetGameObject().GetComponents())
             if (component->IsA<Collider>())
                 if (ColliderProxy* p = static_cast<Collider&>(*component).m_Proxy) {
-                    if (p->body && p->body->ref) SyncBody(*p->body);
-                    SyncCollider(*p);
-                    ++m_SyncedSinceStep;
+                    if (visible(*p)) {
+                        sync(*p);
+                    } else if (!p->deferred) {
+                        p->deferred = true;
+                        m_Deferred.push_back(p);
+                        m_DeferredLayers |= LayerBit(p->layer) | LayerBit(p->owner->GetGameObject().GetLayer());
+                    }
                 }
 }
 
-void BulletWorld::SyncForQuery() {
+void BulletWorld::SyncForQuery(std::uint32_t layers) {
     const TimeState& t = m_Owner.GetTime();
     if (!m_SyncStale && t.frameCount == m_SyncFrame && t.fixedStepCount == m_SyncFixedStep && t.inFixedStep == m_SyncInFixedStep) {
         // Within a frame phase only what moved since (the change list) is synced again: a cast
-        // made after a script moved something sees the move, at the cost of what moved.
-        if (m_Owner.GetTransformChanges().GetCount() > 0) SyncChangedColliders();
+        // made after a script moved something sees the move, at the cost of what moved on the
+        // layers it looks at (a bullet turning does not cost the next bullet's cast).
+        if (m_Owner.GetTransformChanges().GetCount() > 0 || (m_DeferredLayers & layers)) SyncChangedColliders(layers);
         return;
     }
     Sync();
@@ -885,6 +959,7 @@ void BulletWorld::Step(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     Sync();
     PreStep(dt);
+    m_Found.clear();  // the trigger pairs come in during the step's collision detection
     m_World->stepSimulation(dt, 0, dt);
     for (ColliderProxy* p : m_Moved) p->moved = false;
     m_Moved.clear();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ClassInfo.h"
@@ -54,6 +55,11 @@ struct ColliderProxy : ProxyTag {
     bool trigger = false;
     bool warnedPose = false;
     bool moved = false;                        // placed, moved or resized since the last step
+    bool deferred = false;                     // moved, its sync put off by a query that cannot see it
+    // A standalone trigger's box in the broadphase: wider than the shape, so a trigger that moves
+    // a little every step is only re-inserted when it leaves it (its pairs are decided exactly).
+    btVector3 broadMin{0, 0, 0}, broadMax{0, 0, 0};
+    btVector3 lastMin{0, 0, 0};                // the shape's box at the last sync (its motion)
     int layer = 0;
     std::uint64_t version = 0;                 // transform version when last synced
     ColliderShape desc;                        // scaled shape as built
@@ -133,9 +139,10 @@ public:
     // Frame ----------------------------------------------------------------------------------
     void Step(float dt);
     void Sync();
-    /// Syncs when transforms may have moved since the last sync: the first query of a frame phase,
-    /// and any query after a collider's transform moved or its object changed layer.
-    void SyncForQuery();
+    /// Syncs when transforms may have moved since the last sync: the first query of a frame phase
+    /// syncs everything; a later query in it the colliders on `layers` whose transform moved or
+    /// whose object changed layer (the others wait for the next full sync).
+    void SyncForQuery(std::uint32_t layers = kAllLayers);
 
     // Queries --------------------------------------------------------------------------------
     std::size_t Cast(const QueryShape& shape, const vec3& origin, const vec3& direction, float maxDistance,
@@ -167,6 +174,10 @@ public:
     /// Whether the narrow phase must look at a pair again: two colliders standing alone that have
     /// not moved since the last step still touch exactly as they did.
     static bool NeedsNarrowPhase(const btCollisionObject& a, const btCollisionObject& b);
+    /// Decides a broadphase pair with a trigger in it during the step's collision detection:
+    /// overlap by a shape test (no contact manifold), recorded for this step's callbacks. False
+    /// when the pair has no trigger (Bullet's narrow phase takes it).
+    bool DecideTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
 
 private:
     enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
@@ -213,11 +224,17 @@ private:
     void AddStandalone(ColliderProxy& p);
     void RemoveStandalone(ColliderProxy& p);
     void MarkMoved(ColliderProxy& p);
+    /// Brings a standalone collider's broadphase box up to date after it moved or changed size.
+    void UpdateStandaloneBounds(ColliderProxy& p);
     void ReadColliderPose(ColliderProxy& p, vec3& scale) const;
     bool RefreshShape(ColliderProxy& p, const vec3& scale);
     void SyncCollider(ColliderProxy& p);
-    /// The colliders on the change list (and their bodies), the list emptied.
-    void SyncChangedColliders();
+    static constexpr std::uint32_t kAllLayers = ~0u;
+    static std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
+    static bool InLayers(std::uint32_t layers, int layer) { return (layers & LayerBit(layer)) != 0; }
+    /// The colliders on the change list (and their bodies), the list emptied; with fewer than all
+    /// layers, those on other layers are put off until a sync of all.
+    void SyncChangedColliders(std::uint32_t layers = kAllLayers);
     int ChildIndex(const ColliderProxy& p) const;
     btTransform BodyPoseFromTransform(const BodyProxy& b) const;
     btTransform ChildWorldPose(const ColliderProxy& p) const;
@@ -240,9 +257,14 @@ private:
     // Pairs and callbacks
     ColliderProxy* ResolveCollider(const btCollisionObject* object, int childIndex) const;
     void CollectPairs();
+    void RecordTriggerPair(ColliderProxy& x, ColliderProxy& y);
+    bool WasTouching(std::uint64_t key) const;
     void QueueEvent(EventKind kind, const ActivePair& pair, const PairRecord* record);
     void EndPairsOf(const ColliderProxy& p);
     void Drain();
+    static std::uint32_t HookOf(EventKind kind);
+    /// Whether a behaviour that overrides the event's hook sits on any of its objects.
+    bool AnyoneHears(const PendingEvent& e) const;
     void Deliver(const PendingEvent& e);
     void DeliverTrigger(const PendingEvent& e, bool sideA);
     void DeliverCollision(const PendingEvent& e, bool sideA);
@@ -270,6 +292,8 @@ private:
     std::vector<ColliderProxy*> m_Colliders;
     std::vector<ColliderProxy*> m_SpareColliders;  // proxies of colliders gone, reset, for the next to come
     std::vector<ColliderProxy*> m_Moved;  // standalone colliders with `moved` set
+    std::vector<ColliderProxy*> m_Deferred;  // colliders with `deferred` set (and some synced since)
+    std::uint32_t m_DeferredLayers = 0;      // the layers (before and after) of those put off
     std::vector<Transform*> m_Changed;    // scratch: the watched transforms a sync takes over
     std::size_t m_SyncedSinceStep = 0;    // colliders synced since the last step
     std::size_t m_SyncedForStep = 0;      // ... for the last step (its queries' syncs and its own)
@@ -280,6 +304,7 @@ private:
     std::uint32_t m_TriggerRows[32] = {};
 
     std::vector<PairRecord> m_Found;     // this step's touching pairs
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> m_FoundOrder;  // their keys and indices, sorted
     std::vector<ActivePair> m_Pairs;     // touching as of the last step, sorted by key
     std::vector<ActivePair> m_NextPairs;
     std::vector<PendingEvent> m_Queue;

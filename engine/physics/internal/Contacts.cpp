@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/BulletWorld.h"
+#include "engine/physics/internal/ShapeOverlap.h"
 
 namespace engine::physics_internal {
 
@@ -42,8 +43,45 @@ vec3 BulletWorld::VelocityOf(const ColliderProxy& p) const {
     return p.body->IsDynamic() ? ToGlm(p.body->preStepVelocity) : ToGlm(p.body->body->getLinearVelocity());
 }
 
+bool BulletWorld::WasTouching(std::uint64_t key) const {
+    const auto it = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), key, [](const ActivePair& p, std::uint64_t k) { return p.key < k; });
+    return it != m_Pairs.end() && it->key == key;
+}
+
+void BulletWorld::RecordTriggerPair(ColliderProxy& x, ColliderProxy& y) {
+    PairRecord& record = m_Found.emplace_back();
+    const bool swap = x.id > y.id;
+    record.a = swap ? &y : &x;
+    record.b = swap ? &x : &y;
+    record.key = PairKey(record.a->id, record.b->id);
+    record.trigger = true;
+}
+
+bool BulletWorld::DecideTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
+    const auto* t0 = static_cast<const ProxyTag*>(o0.getUserPointer());
+    const auto* t1 = static_cast<const ProxyTag*>(o1.getUserPointer());
+    if (!t0 || !t1) return false;
+    auto isTrigger = [](const ProxyTag* t) { return t->kind == ProxyKind::Collider && static_cast<const ColliderProxy*>(t)->trigger; };
+    if (!isTrigger(t0) && !isTrigger(t1)) return false;
+    auto overlap = [this](const ColliderProxy& a, const ColliderProxy& b) {
+        return ShapesOverlap({a.desc, ProxyWorldTransform(a)}, {b.desc, ProxyWorldTransform(b)});
+    };
+    auto& trigger = const_cast<ColliderProxy&>(static_cast<const ColliderProxy&>(isTrigger(t0) ? *t0 : *t1));
+    const ProxyTag& other = isTrigger(t0) ? *t1 : *t0;
+    if (other.kind == ProxyKind::Collider) {
+        auto& c = const_cast<ColliderProxy&>(static_cast<const ColliderProxy&>(other));
+        // Two colliders standing still touch exactly as they did at the last step.
+        const bool touching = trigger.moved || c.moved ? overlap(trigger, c) : WasTouching(trigger.id < c.id ? PairKey(trigger.id, c.id) : PairKey(c.id, trigger.id));
+        if (touching) RecordTriggerPair(trigger, c);
+        return true;
+    }
+    // A trigger over a body meets each of the body's solids its layer reports.
+    for (ColliderProxy* solid : static_cast<const BodyProxy&>(other).solids)
+        if (ShouldTouch(trigger, *solid) && overlap(trigger, *solid)) RecordTriggerPair(trigger, *solid);
+    return true;
+}
+
 void BulletWorld::CollectPairs() {
-    m_Found.clear();
     btDispatcher& dispatcher = *m_World->getDispatcher();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -54,8 +92,9 @@ void BulletWorld::CollectPairs() {
         ColliderProxy* x = ResolveCollider(m.getBody0(), first.m_index0);
         ColliderProxy* y = ResolveCollider(m.getBody1(), first.m_index1);
         if (!x || !y || x == y) continue;
-        const bool trigger = x->trigger || y->trigger;
-        if (!trigger && !((x->body && x->body->IsDynamic()) || (y->body && y->body->IsDynamic()))) continue;
+        if (x->trigger || y->trigger) continue;  // decided without Bullet's contacts (DecideTriggerPair)
+        const bool trigger = false;
+        if (!((x->body && x->body->IsDynamic()) || (y->body && y->body->IsDynamic()))) continue;
 
         const bool swap = x->id > y->id;
         PairRecord record;
@@ -80,36 +119,39 @@ void BulletWorld::CollectPairs() {
         }
         if (touching) m_Found.push_back(record);
     }
-    std::sort(m_Found.begin(), m_Found.end(), [](const PairRecord& l, const PairRecord& r) { return l.key < r.key; });
-    // One pair per collider pair: merge the rare duplicates.
+    // Sorted by key through an index (the records are large), equal keys in the order found: one
+    // pair per collider pair, the rare duplicates merged into the first.
+    m_FoundOrder.clear();
+    for (std::size_t i = 0; i < m_Found.size(); ++i) m_FoundOrder.emplace_back(m_Found[i].key, static_cast<std::uint32_t>(i));
+    std::sort(m_FoundOrder.begin(), m_FoundOrder.end());
     std::size_t unique = 0;
-    for (std::size_t i = 0; i < m_Found.size(); ++i) {
-        if (unique > 0 && m_Found[unique - 1].key == m_Found[i].key) {
-            PairRecord& into = m_Found[unique - 1];
-            into.impulseOnA += m_Found[i].impulseOnA;
-            for (int k = 0; k < m_Found[i].contactCount && into.contactCount < 4; ++k)
-                into.contacts[static_cast<std::size_t>(into.contactCount++)] = m_Found[i].contacts[static_cast<std::size_t>(k)];
+    for (const auto& [key, index] : m_FoundOrder) {
+        if (unique > 0 && m_FoundOrder[unique - 1].first == key) {
+            PairRecord& into = m_Found[m_FoundOrder[unique - 1].second];
+            const PairRecord& from = m_Found[index];
+            into.impulseOnA += from.impulseOnA;
+            for (int k = 0; k < from.contactCount && into.contactCount < 4; ++k)
+                into.contacts[static_cast<std::size_t>(into.contactCount++)] = from.contacts[static_cast<std::size_t>(k)];
             continue;
         }
-        if (unique != i) m_Found[unique] = m_Found[i];
-        ++unique;
+        m_FoundOrder[unique++] = {key, index};
     }
-    m_Found.resize(unique);
+    m_FoundOrder.resize(unique);
 
     // Both lists are sorted by key: one walk gives enters, stays and exits in a fixed order.
     m_NextPairs.clear();
     std::size_t i = 0, j = 0;
-    while (i < m_Found.size() || j < m_Pairs.size()) {
-        if (j == m_Pairs.size() || (i < m_Found.size() && m_Found[i].key < m_Pairs[j].key)) {
-            const PairRecord& r = m_Found[i++];
+    while (i < m_FoundOrder.size() || j < m_Pairs.size()) {
+        if (j == m_Pairs.size() || (i < m_FoundOrder.size() && m_FoundOrder[i].first < m_Pairs[j].key)) {
+            const PairRecord& r = m_Found[m_FoundOrder[i++].second];
             const ActivePair pair{r.key, r.a, r.b, r.trigger};
             QueueEvent(r.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, pair, &r);
             m_NextPairs.push_back(pair);
-        } else if (i == m_Found.size() || m_Pairs[j].key < m_Found[i].key) {
+        } else if (i == m_FoundOrder.size() || m_Pairs[j].key < m_FoundOrder[i].first) {
             const ActivePair& pair = m_Pairs[j++];
             QueueEvent(pair.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, pair, nullptr);
         } else {
-            const PairRecord& r = m_Found[i++];
+            const PairRecord& r = m_Found[m_FoundOrder[i++].second];
             const ActivePair& old = m_Pairs[j++];
             const ActivePair pair{r.key, r.a, r.b, r.trigger};
             if (old.trigger != r.trigger) {  // cannot happen (switching the flag ends the pair); be safe
@@ -177,7 +219,7 @@ void BulletWorld::Drain() {
     if (m_Draining) return;  // the delivery already running picks the new events up
     m_Draining = true;
     for (m_DrainIndex = 0; m_DrainIndex < m_Queue.size(); ++m_DrainIndex) {
-        if (m_Queue[m_DrainIndex].cancelled) continue;
+        if (m_Queue[m_DrainIndex].cancelled || !AnyoneHears(m_Queue[m_DrainIndex])) continue;
         // Taken out of the queue: callbacks may queue more events and grow it.
         const PendingEvent e = std::move(m_Queue[m_DrainIndex]);
         Deliver(e);
@@ -201,29 +243,62 @@ void BulletWorld::Deliver(const PendingEvent& e) {
 
 namespace {
 
-/// Calls `fn` for each active, enabled behaviour of the collider's object and of its body's object.
-/// Components may be added by the callbacks; the index walk sees them, and destroyed ones are no
-/// longer active.
+/// Calls `fn` for each active, enabled behaviour of the collider's object and of its body's object
+/// whose class overrides the hook (the others would do nothing). Components may be added by the
+/// callbacks; the index walk sees them, and destroyed ones are no longer active.
 template <class Fn>
-void ForEachReceiver(GameObject& own, GameObject* bodyObject, Fn&& fn) {
+void ForEachReceiver(GameObject& own, GameObject* bodyObject, std::uint32_t hook, Fn&& fn) {
     GameObject* targets[2] = {&own, bodyObject};
     for (GameObject* go : targets) {
         if (!go) continue;
         for (std::size_t i = 0; i < go->GetComponents().size(); ++i) {
-            auto* b = go->GetComponents()[i]->As<Behaviour>();
+            Component* c = go->GetComponents()[i].get();
+            if (!(c->GetClass().hookMask & hook)) continue;
+            auto* b = c->As<Behaviour>();
             if (b && b->IsActiveAndEnabled()) fn(*b);
         }
     }
 }
 
+bool HasReceiverClass(const GameObject* go, std::uint32_t hook) {
+    if (!go) return false;
+    for (const auto& c : go->GetComponents())
+        if (c->GetClass().hookMask & hook) return true;
+    return false;
+}
+
 }  // namespace
+
+std::uint32_t BulletWorld::HookOf(EventKind kind) {
+    switch (kind) {
+        case EventKind::TriggerEnter: return kHookTriggerEnter;
+        case EventKind::TriggerStay: return kHookTriggerStay;
+        case EventKind::TriggerExit: return kHookTriggerExit;
+        case EventKind::CollisionEnter: return kHookCollisionEnter;
+        case EventKind::CollisionStay: return kHookCollisionStay;
+        case EventKind::CollisionExit: return kHookCollisionExit;
+    }
+    return 0;
+}
+
+bool BulletWorld::AnyoneHears(const PendingEvent& e) const {
+    // Deliver's own rule first: an enter or stay whose collider went away is dropped.
+    const bool exit = e.kind == EventKind::TriggerExit || e.kind == EventKind::CollisionExit;
+    if (!exit && (!e.a || !e.b)) return false;
+    // Most pairs are heard by nobody at most of their steps (no stay listener in the whole game):
+    // such an event is skipped before it is even taken out of the queue. Nothing runs for it, so
+    // nothing can add a listener meanwhile.
+    const std::uint32_t hook = HookOf(e.kind);
+    return HasReceiverClass(&e.rawA->GetGameObject(), hook) || HasReceiverClass(e.bodyObjectA.Get(), hook) ||
+           HasReceiverClass(&e.rawB->GetGameObject(), hook) || HasReceiverClass(e.bodyObjectB.Get(), hook);
+}
 
 void BulletWorld::DeliverTrigger(const PendingEvent& e, bool sideA) {
     Collider& self = *(sideA ? e.rawA : e.rawB);
     Collider& other = *(sideA ? e.rawB : e.rawA);
     GameObject* bodyObject = (sideA ? e.bodyObjectA : e.bodyObjectB).Get();
     const EventKind kind = e.kind;
-    ForEachReceiver(self.GetGameObject(), bodyObject, [&](Behaviour& b) {
+    ForEachReceiver(self.GetGameObject(), bodyObject, HookOf(kind), [&](Behaviour& b) {
         switch (kind) {
             case EventKind::TriggerEnter: InvokeHook(b, "OnTriggerEnter", [&] { b.OnTriggerEnter(other); }); break;
             case EventKind::TriggerStay: InvokeHook(b, "OnTriggerStay", [&] { b.OnTriggerStay(other); }); break;
@@ -254,7 +329,7 @@ void BulletWorld::DeliverCollision(const PendingEvent& e, bool sideA) {
         out.otherCollider = &other;
     }
     const EventKind kind = e.kind;
-    ForEachReceiver(self.GetGameObject(), bodyObject, [&](Behaviour& b) {
+    ForEachReceiver(self.GetGameObject(), bodyObject, HookOf(kind), [&](Behaviour& b) {
         switch (kind) {
             case EventKind::CollisionEnter: InvokeHook(b, "OnCollisionEnter", [&] { b.OnCollisionEnter(collision); }); break;
             case EventKind::CollisionStay: InvokeHook(b, "OnCollisionStay", [&] { b.OnCollisionStay(collision); }); break;

@@ -5,11 +5,6 @@
 // exact). The game wants the opposite: a cast starting inside a volume does not see it. So every
 // hit at fraction 0 is checked: a start that really overlaps the collider is dropped; a start that
 // only touches it stays a hit at distance 0.
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
-#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -20,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/BulletWorld.h"
+#include "engine/physics/internal/ShapeOverlap.h"
 
 namespace engine::physics_internal {
 
@@ -184,16 +180,7 @@ bool BulletWorld::PassesFilter(const ColliderProxy& p, const QueryFilter& filter
 }
 
 float BulletWorld::Distance(const btConvexShape& shape, const btTransform& pose, const ColliderProxy& target) const {
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver penetration;
-    btGjkPairDetector gjk(&shape, static_cast<const btConvexShape*>(target.shape.get()), &simplex, &penetration);
-    btGjkPairDetector::ClosestPointInput input;
-    input.m_transformA = pose;
-    input.m_transformB = ProxyWorldTransform(target);
-    btPointCollector out;
-    gjk.getClosestPoints(input, out, nullptr);
-    // No result only comes from deeply nested, degenerate configurations: call that overlapping.
-    return out.m_hasResult ? out.m_distance : -BT_LARGE_FLOAT;
+    return ConvexDistance(shape, pose, static_cast<const btConvexShape&>(*target.shape), ProxyWorldTransform(target));
 }
 
 bool BulletWorld::PointInside(const ColliderProxy& p, const vec3& point, float tolerance) const {
@@ -247,7 +234,7 @@ std::size_t BulletWorld::Cast(const QueryShape& q, const vec3& origin, const vec
     const float length2 = glm::dot(direction, direction);
     if (length2 < 1e-12f || !(maxDistance > 0)) return 0;  // nowhere to go: no hit, as for a stopped bullet
     const vec3 dir = direction / std::sqrt(length2);
-    SyncForQuery();
+    SyncForQuery(filter.mask.value);
 
     const float extent = q.kind == QueryShape::Kind::Box ? glm::length(q.halfExtents) : q.radius;
     const float length = ClampCastLength(origin, dir, maxDistance, extent);
@@ -290,7 +277,7 @@ std::size_t BulletWorld::Overlap(const QueryShape& q, const vec3& center, const 
     out.clear();
     if (!RS_CHECK(IsFinite(center), "Physics.Overlap: the centre must be finite")) return 0;
     if (!ValidShape(q, "Overlap")) return 0;
-    SyncForQuery();
+    SyncForQuery(filter.mask.value);
     QueryShapeHolder holder(q);
     const btTransform pose = MakeTransform(center, q.rotation);
     btVector3 mn, mx;

@@ -294,6 +294,58 @@ TEST_F(CastTest, QueriesSeeChangesMadeThisFrame) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, axis::Forward));
 }
 
+// A query syncs only the moved colliders on its layers (a bullet turning costs nothing to the next
+// bullet's cast); the others wait, yet a later query on their layer, a change of layer or the step
+// still finds them where they went, and one destroyed meanwhile is simply gone.
+TEST_F(CastTest, QueriesPutOffWhatTheyCannotSeeButNeverMissIt) {
+    const int gate = Layers::NameToLayer("Gate"), bullet = Layers::NameToLayer("Bullet");
+    ASSERT_GE(gate, 0);
+    ASSERT_GE(bullet, 0);
+    const LayerMask gates{1u << gate}, bullets{1u << bullet};
+    GameObject* target = Box("Target", {0, 0, 5}, vec3(1));
+    target->SetLayer(gate);
+    GameObject* shot = Box("Shot", {2, 0, 5}, vec3(1));
+    shot->SetLayer(bullet);
+    GameObject* spare = Box("Spare", {4, 0, 5}, vec3(1));
+    spare->SetLayer(bullet);
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20, gates));  // the phase's first query syncs all
+
+    target->GetTransform().SetPosition({0, 0, 7});
+    shot->GetTransform().SetPosition({2, 0, 9});
+    spare->GetTransform().SetPosition({4, 0, 9});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20, gates));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({2, 0, 0}, axis::Forward, hit, 20, bullets)) << "put off by the first, synced by this one";
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+
+    shot->GetTransform().SetPosition({2, 0, 11});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20, gates));
+    shot->SetLayer(gate);  // moved while put off, then onto the layer the next query sees
+    ASSERT_TRUE(Physics::Raycast({2, 0, 0}, axis::Forward, hit, 20, gates));
+    EXPECT_NEAR(hit.distance, 10.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({2, 0, 0}, axis::Forward, 20, bullets));
+
+    spare->GetTransform().SetPosition({4, 0, 12});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20, gates));  // the spare waits
+    Step();
+    ASSERT_TRUE(Physics::Raycast({4, 0, 0}, axis::Forward, hit, 20, bullets));
+    EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
+
+    spare->GetTransform().SetPosition({4, 0, 13});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20, gates));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20, gates));
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().GetSyncedColliderCount(), 1u) << "the spare, once, by the step";
+
+    spare->GetTransform().SetPosition({4, 0, 14});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, axis::Forward, hit, 20, gates));  // the spare waits again
+    DestroyNow(spare);
+    Step();
+    EXPECT_FALSE(Physics::Raycast({4, 0, 0}, axis::Forward, 30, bullets));
+}
+
 // A sync looks only at what moved: a level's static colliders cost nothing once placed, and a
 // move of a parent or a change of layer is still seen.
 TEST_F(CastTest, SyncsOnlyCollidersThatMovedOrChangedLayer) {
