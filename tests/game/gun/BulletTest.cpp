@@ -3,6 +3,7 @@
 // does with the bullet (the damage contract).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,14 @@ TEST_F(BulletTest, ABulletStopsOnWhatItHitsHandsOverTheHitAndGoesBackToItsPool) 
     engine::GameObject* target = Target(6, "Interactable", kHealth);
     Bullet* bullet = Shoot();
     ASSERT_NE(bullet, nullptr);
+    const int ready = engine::ObjectPool::CountWaiting(bullet->impactParticle);  // the level made some ready
     EXPECT_TRUE(StepUntil([&] { return !bullet->IsInFlight(); }, 50));
     EXPECT_EQ(Damage(target), 1);
     EXPECT_NEAR(bullet->GetTransform().GetPosition().z, 6 - bullet->collideOffset, 1e-3f) << "stopped at the surface, off it by collideOffset";
     EXPECT_EQ(bullet->m_Rb->GetVelocity(), engine::vec3(0));
-    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), 0) << "the impact effect is out";
+    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), std::max(ready - 1, 0)) << "the impact effect is out";
     Step(200);  // 3.5 s later it is back in its pool
-    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), 1);
+    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), std::max(ready, 1));
 }
 
 TEST_F(BulletTest, CoinsArePassedByAndWhatLiesBehindThemIsHit) {
@@ -77,11 +79,12 @@ TEST_F(BulletTest, TheArmysTriggerTakesABulletBackAtOnceWithoutDamage) {
     engine::GameObject* army = Target(4, "Default", kHealth, "StickmanArmy");
     Bullet* bullet = Shoot();
     bullet->m_ImpactLayers.value |= 1u;  // the default layer too
+    const int ready = engine::ObjectPool::CountWaiting(bullet->impactParticle);
     engine::GameObject* pad = Target(2, "Default", kHealth);  // a pad on the default layer: not hit
     EXPECT_TRUE(StepUntil([&] { return !bullet->IsInFlight(); }, 50));
     EXPECT_EQ(Damage(army), 0);
     EXPECT_EQ(Damage(pad), 0);
-    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), 0);
+    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), ready);
     EXPECT_TRUE(engine::FindObjectsOfType<engine::PooledObject>().empty()) << "no impact either";
 }
 
