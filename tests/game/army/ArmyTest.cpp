@@ -26,6 +26,7 @@
 #include "game/MinionSpawnerGate.h"
 #include "game/StickmanController.h"
 #include "game/StickmanData.h"
+#include "game/StickmanEvolveGate.h"
 #include "game/StickmanSpawnerGate.h"
 #include "game/WeaponPointPositioner.h"
 #include "game/gun/GunKit.h"
@@ -294,6 +295,35 @@ TEST_F(ArmyTest, ASpawnerReleasesItsStickmanAtTheNextThresholdAndBreedsANewOne) 
         EXPECT_TRUE(first->m_IsJourneyStarted);
         EXPECT_FLOAT_EQ(first->m_CurrentMuscleValue, gate->ReleaseThreshold() - 0.1f) << "full, just below evolving";
         engine::DestroyNow(go);
+    }
+}
+
+TEST_F(ArmyTest, TheRunnersReachThroughAnEvolveGateReleasesAStickmanOfLevelTwoOrMore) {
+    // The reach (tag "Runner") is on a layer that meets only gates: the army's own trigger, its
+    // figures and their waves never pair with it.
+    engine::Transform* reach = rig.army->GetTransform().Find("RunnerReach");
+    ASSERT_NE(reach, nullptr);
+    struct Case {
+        int level;
+        bool released;
+    } cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const Case& c : cases) {
+        engine::GameObject* go = Make("EvolveGate", {0, 0, 80});
+        auto* gate = go->GetComponent<StickmanEvolveGate>();
+        gate->m_CurrentLevel = c.level;
+        Step(1);
+        engine::Ref<StickmanController> held(gate->m_StickmanController.Get());
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(held->m_GateRelated);
+        go->GetTransform().SetPosition(reach->GetPosition());  // the runner comes through
+        Step(3);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->m_IsJourneyStarted, c.released) << "level " << c.level;
+        EXPECT_EQ(held->m_GateRelated, !c.released) << "level " << c.level;
+        if (c.released) EXPECT_NEAR(held->m_CurrentMuscleValue, held->Threshold(c.level) - 0.01f, 1e-4f) << "just under its next level";
+        engine::DestroyNow(go);
+        if (held) engine::DestroyNow(&held->GetGameObject());
+        Step(1);
     }
 }
 
