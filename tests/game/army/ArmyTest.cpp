@@ -320,7 +320,9 @@ TEST_F(ArmyTest, TheRunnersReachThroughAnEvolveGateReleasesAStickmanOfLevelTwoOr
         ASSERT_TRUE(held);
         EXPECT_EQ(held->m_IsJourneyStarted, c.released) << "level " << c.level;
         EXPECT_EQ(held->m_GateRelated, !c.released) << "level " << c.level;
-        if (c.released) EXPECT_NEAR(held->m_CurrentMuscleValue, held->Threshold(c.level) - 0.01f, 1e-4f) << "just under its next level";
+        if (c.released) {
+            EXPECT_NEAR(held->m_CurrentMuscleValue, held->Threshold(c.level) - 0.01f, 1e-4f) << "just under its next level";
+        }
         engine::DestroyNow(go);
         if (held) engine::DestroyNow(&held->GetGameObject());
         Step(1);
