@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Objects.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/ObjectPool.h"
 #include "game/RangeWall.h"
@@ -74,18 +75,23 @@ TEST_F(BulletTest, CoinsArePassedByAndWhatLiesBehindThemIsHit) {
 }
 
 TEST_F(BulletTest, TheArmysTriggerTakesABulletBackAtOnceWithoutDamage) {
-    // A bullet meeting the army's own trigger (layer Default, tag "StickmanArmy") on an object
-    // that could be damaged: it vanishes and deals nothing.
-    engine::GameObject* army = Target(4, "Default", kHealth, "StickmanArmy");
-    Bullet* bullet = Shoot();
-    bullet->m_ImpactLayers.value |= 1u;  // the default layer too
-    const int ready = engine::ObjectPool::CountWaiting(bullet->impactParticle);
-    engine::GameObject* pad = Target(2, "Default", kHealth);  // a pad on the default layer: not hit
-    EXPECT_TRUE(StepUntil([&] { return !bullet->IsInFlight(); }, 50));
-    EXPECT_EQ(Damage(army), 0);
-    EXPECT_EQ(Damage(pad), 0);
-    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), ready);
-    EXPECT_TRUE(engine::FindObjectsOfType<engine::PooledObject>().empty()) << "no impact either";
+    // A bullet meeting the army's own trigger (tag "StickmanArmy", on its layer or on the default
+    // one as its reach over the belt is) on an object that could be damaged: it vanishes and
+    // deals nothing.
+    for (const char* layer : {"Army", "Default"}) {
+        engine::GameObject* army = Target(4, layer, kHealth, "StickmanArmy");
+        Bullet* bullet = Shoot();
+        bullet->m_ImpactLayers.value |= engine::Layers::GetMask({"Default", layer}).value;
+        const int ready = engine::ObjectPool::CountWaiting(bullet->impactParticle);
+        engine::GameObject* pad = Target(2, "Default", kHealth);  // a pad on the default layer: not hit
+        EXPECT_TRUE(StepUntil([&] { return !bullet->IsInFlight(); }, 50)) << layer;
+        EXPECT_EQ(Damage(army), 0) << layer;
+        EXPECT_EQ(Damage(pad), 0) << layer;
+        EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), ready) << layer;
+        EXPECT_TRUE(engine::FindObjectsOfType<engine::PooledObject>().empty()) << "no impact either";
+        engine::DestroyNow(army);
+        engine::DestroyNow(pad);
+    }
 }
 
 TEST_F(BulletTest, TheRangeWallTakesBulletsBackWithoutAnImpact) {
