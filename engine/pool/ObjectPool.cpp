@@ -144,12 +144,13 @@ void ObjectPool::RecycleAfter(GameObject* object, float seconds) {
     Registry().timers.push_back({Ref<GameObject>(object), marker->spawnCount, time.time + std::max(0.f, seconds), time.frameCount});
 }
 
-void ObjectPool::Prewarm(const TemplateRef& templ, int count) {
+void ObjectPool::Prewarm(const TemplateRef& templ, int count, Transform* parent) {
     if (!templ.IsSet()) return;
     for (int have = CountWaiting(templ); have < count; ++have) {
-        GameObject* go = MakeInstance(templ, nullptr);
+        GameObject* go = MakeInstance(templ, parent);
         if (!go) return;
         go->SetActive(false);
+        if (parent) go->GetTransform().SetParent(nullptr, true);  // at the root of the parent's scene
         Registry().waiting[templ.GetName()].push_back(Ref<GameObject>(go));
     }
 }
@@ -165,7 +166,7 @@ int ObjectPool::CountWaiting(const TemplateRef& templ) {
 }
 
 void ObjectPoolPrewarm::Awake() {
-    for (const PoolPrewarmEntry& e : m_Pools) ObjectPool::Prewarm(e.m_Template, e.m_Count);
+    for (const PoolPrewarmEntry& e : m_Pools) ObjectPool::Prewarm(e.m_Template, e.m_Count, &GetTransform());
 }
 
 }  // namespace engine

@@ -36,8 +36,9 @@ public:
     /// spawned again meanwhile. The pool keeps the timer: once it has held as many at a time,
     /// a call allocates nothing (effects are timed out like this many times a second).
     static void RecycleAfter(GameObject* object, float seconds);
-    /// Makes inactive instances until the pool holds `count` waiting ones.
-    static void Prewarm(const TemplateRef& templ, int count);
+    /// Makes inactive instances until the pool holds `count` waiting ones. They are made in the
+    /// scene of `parent` (else the active scene) and left at its root, so they go with that scene.
+    static void Prewarm(const TemplateRef& templ, int count, Transform* parent = nullptr);
     /// Whether an object was made by the pool.
     static bool IsPooled(const GameObject& object);
     /// Waiting (recycled or prewarmed) instances of a template that still exist.
@@ -65,7 +66,8 @@ public:
     int m_Count = 0;
 };
 
-/// Fills the pool for some templates when the scene starts, so spawning them later creates nothing.
+/// Fills the pool for some templates when the scene loads, so spawning them later creates nothing.
+/// The copies belong to this component's scene (a level loaded beside others keeps its own).
 class ObjectPoolPrewarm final : public Behaviour {
     RS_CLASS(ObjectPoolPrewarm, Behaviour)
 public:

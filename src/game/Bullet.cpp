@@ -130,12 +130,13 @@ bool Bullet::OnHit(const engine::RaycastHit& hit) {
     engine::GameObject* target = hit.object;
     if (!collider || !target) return false;
     if (collider->CompareTag("Money")) return false;  // bullets pass through coins
-    if (target->GetLayer() == 0) {
-        // On the default layer only the army's own trigger stops a bullet: it is taken back at
-        // once, and a bullet taken back deals no damage.
-        if (collider->CompareTag("StickmanArmy")) Deactive();
+    if (collider->CompareTag("StickmanArmy")) {
+        // The army's own trigger (on its layer, or its reach on the default one) takes the bullet
+        // back at once, and a bullet taken back deals no damage.
+        Deactive();
         return false;
     }
+    if (target->GetLayer() == 0) return false;  // nothing else on the default layer stops a bullet
     engine::Rigidbody* rb = m_Rb.Get();
     if (rb) rb->SetVelocity(engine::vec3(0));
     GetTransform().SetPosition(hit.point + hit.normal * collideOffset);

@@ -17,9 +17,9 @@ struct RaycastHit;
 ///
 /// Each physics step it casts a sphere along its velocity over exactly the distance it moves in
 /// that step, against m_ImpactLayers, so fast bullets never pass through thin targets, and a
-/// target the bullet starts inside is never hit. Coins ("Money") are passed through; on the
-/// "Default" layer only the army's trigger ("StickmanArmy") counts, and takes the bullet back
-/// at once without any damage. Otherwise the bullet stops on the surface, leaves a pooled impact
+/// target the bullet starts inside is never hit. Coins ("Money") are passed through; the army's
+/// trigger ("StickmanArmy") takes the bullet back at once without any damage, and nothing else
+/// on the "Default" layer counts. Otherwise the bullet stops on the surface, leaves a pooled impact
 /// effect (not on the range wall) and hands the hit to the IDamageable of what it hit (the hit
 /// object or its closest parent), which decides what a hit does. Whatever it hit, the bullet then
 /// goes back to its pool: none is left hanging where it stopped.

@@ -9,8 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/rig/TargetGroup.h"
-#include "engine/serialize/ContentLoader.h"
 #include "game/LevelRunner.h"
 #include "game/MinionController.h"
 #include "game/StickmanController.h"
@@ -207,7 +207,8 @@ void FriendStickmanArmy::ReceiveSoldier(engine::GameObject& soldier) {
     const engine::quat rotation = from.GetRotation();
     soldier.SetActive(false);  // back to its card's pool
     if (!m_SoldierStickman) return;
-    engine::GameObject* made = engine::Instantiate(m_SoldierStickman, position, rotation);
+    // From the pool: the level made its soldiers' stickmen ready when it loaded.
+    engine::GameObject* made = engine::ObjectPool::Spawn(m_SoldierStickman, position, rotation);
     StickmanController* stickman = made ? made->GetComponent<StickmanController>() : nullptr;
     if (!stickman) return;
     stickman->JoinArmy();

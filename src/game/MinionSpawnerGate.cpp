@@ -11,7 +11,7 @@
 #include "engine/render/FillBar.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/serialize/ContentLoader.h"
+#include "engine/pool/ObjectPool.h"
 #include "game/Bullet.h"
 #include "game/LoopLists.h"
 #include "game/MinionController.h"
@@ -75,7 +75,7 @@ void MinionSpawnerGate::CreateMinion() {
     const auto i = static_cast<std::size_t>(m_SpawnedMinionCount++);
     const engine::Transform* point = m_TransformList[i].Get();
     const engine::Transform& at = point ? *point : GetTransform();
-    engine::GameObject* made = engine::Instantiate(m_MinionController, at.GetPosition(), at.GetRotation() * engine::EulerToQuat({0, 180, 0}));
+    engine::GameObject* made = engine::ObjectPool::Spawn(m_MinionController, at.GetPosition(), at.GetRotation() * engine::EulerToQuat({0, 180, 0}));
     MinionController* minion = made ? made->GetComponent<MinionController>() : nullptr;
     if (!minion) return;
     m_SpawnedMinions.emplace_back(minion);

@@ -16,7 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/FillBar.h"
 #include "engine/render/TextLabel.h"
-#include "engine/serialize/ContentLoader.h"
+#include "engine/pool/ObjectPool.h"
 #include "game/Bullet.h"
 #include "game/StickmanController.h"
 #include "game/StickmanEvolveGate.h"
@@ -117,8 +117,9 @@ void StickmanSpawnerGate::OnLevelSetupEnd(const Vorlek::Managers::EventPayload*)
 
 void StickmanSpawnerGate::Spawn() {
     const engine::Transform& t = GetTransform();
-    engine::GameObject* made = engine::Instantiate(m_StickmanControllerPrefab, t.GetPosition() + engine::axis::Up * 1.2f,
-                                                   t.GetRotation() * engine::EulerToQuat({0, 180, 0}));
+    // From the pool (made ready when the level loaded): a release in the middle of the run makes nothing.
+    engine::GameObject* made = engine::ObjectPool::Spawn(m_StickmanControllerPrefab, t.GetPosition() + engine::axis::Up * 1.2f,
+                                                         t.GetRotation() * engine::EulerToQuat({0, 180, 0}));
     StickmanController* stickman = made ? made->GetComponent<StickmanController>() : nullptr;
     currentStickmanController = stickman;
     if (!stickman) return;

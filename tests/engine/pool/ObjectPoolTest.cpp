@@ -175,6 +175,30 @@ TEST_F(ObjectPoolTest, AScenePrewarmsThroughItsComponent) {
     EXPECT_EQ(ObjectPool::CountWaiting(wave), 3);
 }
 
+TEST_F(ObjectPoolTest, AnAddedScenesPrewarmedCopiesAreItsOwnAndGoWithIt) {
+    // A level loaded beside the scene that is active keeps its copies: they are not left behind
+    // in the other scene when the level goes.
+    World().GetScenes().RegisterSceneText("Level", R"({ "objects": [ { "name": "Pools", "components": [
+        { "type": "ObjectPoolPrewarm", "m_Pools": [ { "m_Template": {"template": "Wave"}, "m_Count": 2 } ] } ] } ] })");
+    World().GetScenes().RegisterSceneText("Main", R"({ "objects": [ { "name": "Managers" } ] })");
+    ASSERT_NE(World().GetScenes().LoadNow("Main", LoadSceneMode::Single), nullptr);
+    Scene* level = World().GetScenes().LoadNow("Level", LoadSceneMode::Additive);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(World().GetScenes().GetActive(), level);
+    ASSERT_EQ(ObjectPool::CountWaiting(wave), 2);
+    GameObject* copy = ObjectPool::Spawn(wave, {1, 2, 3});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetScene(), level);
+    EXPECT_EQ(copy->GetTransform().GetParent(), nullptr);
+    EXPECT_EQ(copy->GetTransform().GetPosition(), vec3(1, 2, 3));
+    EXPECT_EQ(copy->GetTransform().GetLocalScale(), vec3(2));
+    const Ref<GameObject> kept(copy);
+    World().GetScenes().UnloadAsync(level);
+    Step(2);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 0);
+}
+
 TEST_F(ObjectPoolTest, BadInputIsReportedNotFollowed) {
     GameObject* plain = MakeObject("NotPooled");
     Ref<GameObject> ref(plain);

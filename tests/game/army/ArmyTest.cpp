@@ -11,10 +11,13 @@
 #include "data/Local/PlayerData.h"
 #include "data/Remote/RemoteVariables.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/pool/ObjectPool.h"
 #include "game/Bullet.h"
 #include "game/CubeObstacle.h"
+#include "game/CubeWaveAttack.h"
 #include "game/EnemyStickmanArmy.h"
 #include "game/EnemyStickmanContoller.h"
 #include "game/FriendStickmanArmy.h"
@@ -23,6 +26,7 @@
 #include "game/MinionSpawnerGate.h"
 #include "game/StickmanController.h"
 #include "game/StickmanData.h"
+#include "game/StickmanEvolveGate.h"
 #include "game/StickmanSpawnerGate.h"
 #include "game/WeaponPointPositioner.h"
 #include "game/gun/GunKit.h"
@@ -233,6 +237,40 @@ TEST_F(ArmyTest, WhenAMemberFallsTheOthersCloseUpIntoTheSlotsOfTheirLevel) {
     EXPECT_EQ(rig.army->m_AllyStickmanList.size(), 2u);
 }
 
+TEST_F(ArmyTest, SoldiersWavesAndMinionsInPlayComeReadyMadeFromTheLevelsPools) {
+    // The runner makes them when its level loads (a stickman is a hundred objects and cost a
+    // frame a third of a millisecond): breeding at a gate, a card soldier reaching the army, a
+    // soldier's attack and a minion gate's fill then make nothing.
+    const engine::TemplateRef soldier("ArmyStickman"), wave("CubeWave"), minion("Minion");
+    for (const engine::TemplateRef* t : {&soldier, &wave, &minion}) EXPECT_GT(engine::ObjectPool::CountWaiting(*t), 0) << t->GetName();
+    auto* breeder = Make("StickmanGate", {0, 0, 60})->GetComponent<StickmanSpawnerGate>();
+    auto* minions = Make("MinionGate", {0, 0, 70})->GetComponent<MinionSpawnerGate>();
+    minions->m_HitCountForSpawn = 1;
+    engine::GameObject* card = MakeFrom(R"({"name": "CardSoldier"})", {0, 0, 5});
+    Step(1);
+    const std::size_t objects = World().GetObjectCount();
+
+    breeder->OnLevelSetupEnd(nullptr);
+    rig.army->ReceiveSoldier(*card);
+    minions->TakeDamage(Fire({0, 1, 65}), engine::vec3(0));
+    Step(60);
+    StickmanController* held = breeder->currentStickmanController.Get();
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->m_GateRelated) << "a fresh stickman, held by its gate";
+    EXPECT_EQ(held->m_StickmanLevel, breeder->m_CurrentLevel);
+    EXPECT_FALSE(card->IsActiveSelf()) << "the card soldier went back to its card";
+    ASSERT_EQ(rig.army->m_AllyStickmanList.size(), 1u) << "the soldier's stickman joined";
+    StickmanController* joined = rig.army->m_AllyStickmanList.front().Get();
+    ASSERT_NE(joined, nullptr);
+    EXPECT_FALSE(joined->m_IsDead);
+    EXPECT_NE(joined->m_WeaponPointPositioner.Get(), nullptr);
+    EXPECT_EQ(minions->m_SpawnedMinionCount, 1);
+    joined->Attack();
+    EXPECT_EQ(engine::FindObjectsOfType<CubeWaveAttack>().size(), 1u) << "its wave is out";
+    Step(1);
+    EXPECT_EQ(World().GetObjectCount(), objects + 1) << "only the bullet fired at the minion gate was made";
+}
+
 // --- gates ------------------------------------------------------------------------------------------
 
 TEST_F(ArmyTest, ASpawnerReleasesItsStickmanAtTheNextThresholdAndBreedsANewOne) {
@@ -257,6 +295,37 @@ TEST_F(ArmyTest, ASpawnerReleasesItsStickmanAtTheNextThresholdAndBreedsANewOne) 
         EXPECT_TRUE(first->m_IsJourneyStarted);
         EXPECT_FLOAT_EQ(first->m_CurrentMuscleValue, gate->ReleaseThreshold() - 0.1f) << "full, just below evolving";
         engine::DestroyNow(go);
+    }
+}
+
+TEST_F(ArmyTest, TheRunnersReachThroughAnEvolveGateReleasesAStickmanOfLevelTwoOrMore) {
+    // The reach (tag "Runner") is on a layer that meets only gates: the army's own trigger, its
+    // figures and their waves never pair with it.
+    engine::Transform* reach = rig.army->GetTransform().Find("RunnerReach");
+    ASSERT_NE(reach, nullptr);
+    struct Case {
+        int level;
+        bool released;
+    } cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const Case& c : cases) {
+        engine::GameObject* go = Make("EvolveGate", {0, 0, 80});
+        auto* gate = go->GetComponent<StickmanEvolveGate>();
+        gate->m_CurrentLevel = c.level;
+        Step(1);
+        engine::Ref<StickmanController> held(gate->m_StickmanController.Get());
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(held->m_GateRelated);
+        go->GetTransform().SetPosition(reach->GetPosition());  // the runner comes through
+        Step(3);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->m_IsJourneyStarted, c.released) << "level " << c.level;
+        EXPECT_EQ(held->m_GateRelated, !c.released) << "level " << c.level;
+        if (c.released) {
+            EXPECT_NEAR(held->m_CurrentMuscleValue, held->Threshold(c.level) - 0.01f, 1e-4f) << "just under its next level";
+        }
+        engine::DestroyNow(go);
+        if (held) engine::DestroyNow(&held->GetGameObject());
+        Step(1);
     }
 }
 

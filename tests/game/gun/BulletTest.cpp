@@ -3,10 +3,12 @@
 // does with the bullet (the damage contract).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Objects.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/ObjectPool.h"
 #include "game/RangeWall.h"
@@ -52,13 +54,14 @@ TEST_F(BulletTest, ABulletStopsOnWhatItHitsHandsOverTheHitAndGoesBackToItsPool) 
     engine::GameObject* target = Target(6, "Interactable", kHealth);
     Bullet* bullet = Shoot();
     ASSERT_NE(bullet, nullptr);
+    const int ready = engine::ObjectPool::CountWaiting(bullet->impactParticle);  // the level made some ready
     EXPECT_TRUE(StepUntil([&] { return !bullet->IsInFlight(); }, 50));
     EXPECT_EQ(Damage(target), 1);
     EXPECT_NEAR(bullet->GetTransform().GetPosition().z, 6 - bullet->collideOffset, 1e-3f) << "stopped at the surface, off it by collideOffset";
     EXPECT_EQ(bullet->m_Rb->GetVelocity(), engine::vec3(0));
-    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), 0) << "the impact effect is out";
+    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), std::max(ready - 1, 0)) << "the impact effect is out";
     Step(200);  // 3.5 s later it is back in its pool
-    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), 1);
+    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), std::max(ready, 1));
 }
 
 TEST_F(BulletTest, CoinsArePassedByAndWhatLiesBehindThemIsHit) {
@@ -72,17 +75,23 @@ TEST_F(BulletTest, CoinsArePassedByAndWhatLiesBehindThemIsHit) {
 }
 
 TEST_F(BulletTest, TheArmysTriggerTakesABulletBackAtOnceWithoutDamage) {
-    // A bullet meeting the army's own trigger (layer Default, tag "StickmanArmy") on an object
-    // that could be damaged: it vanishes and deals nothing.
-    engine::GameObject* army = Target(4, "Default", kHealth, "StickmanArmy");
-    Bullet* bullet = Shoot();
-    bullet->m_ImpactLayers.value |= 1u;  // the default layer too
-    engine::GameObject* pad = Target(2, "Default", kHealth);  // a pad on the default layer: not hit
-    EXPECT_TRUE(StepUntil([&] { return !bullet->IsInFlight(); }, 50));
-    EXPECT_EQ(Damage(army), 0);
-    EXPECT_EQ(Damage(pad), 0);
-    EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), 0);
-    EXPECT_TRUE(engine::FindObjectsOfType<engine::PooledObject>().empty()) << "no impact either";
+    // A bullet meeting the army's own trigger (tag "StickmanArmy", on its layer or on the default
+    // one as its reach over the belt is) on an object that could be damaged: it vanishes and
+    // deals nothing.
+    for (const char* layer : {"Army", "Default"}) {
+        engine::GameObject* army = Target(4, layer, kHealth, "StickmanArmy");
+        Bullet* bullet = Shoot();
+        bullet->m_ImpactLayers.value |= engine::Layers::GetMask({"Default", layer}).value;
+        const int ready = engine::ObjectPool::CountWaiting(bullet->impactParticle);
+        engine::GameObject* pad = Target(2, "Default", kHealth);  // a pad on the default layer: not hit
+        EXPECT_TRUE(StepUntil([&] { return !bullet->IsInFlight(); }, 50)) << layer;
+        EXPECT_EQ(Damage(army), 0) << layer;
+        EXPECT_EQ(Damage(pad), 0) << layer;
+        EXPECT_EQ(engine::ObjectPool::CountWaiting(bullet->impactParticle), ready) << layer;
+        EXPECT_TRUE(engine::FindObjectsOfType<engine::PooledObject>().empty()) << "no impact either";
+        engine::DestroyNow(army);
+        engine::DestroyNow(pad);
+    }
 }
 
 TEST_F(BulletTest, TheRangeWallTakesBulletsBackWithoutAnImpact) {

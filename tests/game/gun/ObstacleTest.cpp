@@ -91,7 +91,7 @@ TEST_F(ObstacleTest, TouchingAnObstaclePushesTheRunnerBackOnlyWhileItShoots) {
     game->m_State = guntest::GameState::Playing;
     for (RunnerState state : {RunnerState::Clash, RunnerState::Finish, RunnerState::Shooter}) {
         engine::GameObject* go = MakeFrom(R"({"name": "Rock", "components": [{"type": "BoxCollider", "id": "box", "m_IsTrigger": true},
-            {"type": "ObstacleSpeeder", "m_InteractionLayers": ["Default"], "m_InteractionTags": ["StickmanArmy"], "m_Colliders": [{"ref": "box"}]}]})");
+            {"type": "ObstacleSpeeder", "m_InteractionLayers": ["Army"], "m_InteractionTags": ["StickmanArmy"], "m_Colliders": [{"ref": "box"}]}]})");
         rig.runner->m_RunnerState = state;
         go->GetComponent<Obstacle>()->OnTriggerEnter(*rig.body);
         EXPECT_EQ(rig.follower->GetDirection() == engine::FollowDirection::Backward, state == RunnerState::Shooter) << static_cast<int>(state);

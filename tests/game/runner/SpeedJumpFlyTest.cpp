@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/Remote/RemoteVariables.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/spline/PathFollower.h"
@@ -55,7 +56,7 @@ protected:
         box->SetTrigger(true);
         box->SetSize({6, 2, 1});
         T* pad = go->AddComponent<T>();
-        pad->m_InteractionLayers = engine::LayerMask{1u};  // "Default"
+        pad->m_InteractionLayers = engine::Layers::GetMask({"Army"});  // the army's trigger
         pad->m_InteractionTags = {"StickmanArmy"};
         pad->m_Colliders.emplace_back(box);
         go->SetActive(true);
