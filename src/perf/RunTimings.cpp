@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <time.h>
+
 #include <cstdio>
 
 #include "core/Managers/EventManager.h"
@@ -23,6 +25,12 @@ namespace {
 const RunTimings::Clock::time_point g_ProcessStart = RunTimings::Clock::now();
 
 double Seconds(RunTimings::Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 long Micros(double seconds) { return static_cast<long>(seconds * 1e6 + 0.5); }
 
@@ -70,11 +78,13 @@ void RunTimings::BeginFrame() {
     m_ClashFrame = RunnerInClash();
     m_LastFrameStart = now;
     m_FrameStart = now;
+    m_CpuStart = ThreadCpuSeconds();
     m_LogicTimed = false;
 }
 
 void RunTimings::Render() {
     m_LogicDone = Clock::now();
+    m_CpuLogicDone = ThreadCpuSeconds();
     m_LogicTimed = true;
 }
 
@@ -88,13 +98,18 @@ void RunTimings::DrawingDone() {
 void RunTimings::FrameDone() {
     const Clock::time_point now = Clock::now();
     const double logic = Seconds((m_LogicTimed ? m_LogicDone : now) - m_FrameStart);
+    const double cpu = (m_LogicTimed ? m_CpuLogicDone : ThreadCpuSeconds()) - m_CpuStart;
     m_All.Add(logic);
     engine::World& world = engine::World::Current();
     if (m_InPlay) {
         if (logic > m_Play.GetMaxSeconds()) m_BusiestAt = world.GetTime().time - m_PlayStart;
         m_Play.Add(logic);
+        m_PlayCpu.Add(cpu);
     }
-    if (m_ClashFrame) m_Clash.Add(logic);
+    if (m_ClashFrame) {
+        m_Clash.Add(logic);
+        m_ClashCpu.Add(cpu);
+    }
     if (m_TapRaised && !m_InteractiveSeen) {
         m_InteractiveSeen = true;
         m_Interactive = now;
@@ -136,9 +151,11 @@ void RunTimings::Print() {
     char busiest[48];
     std::snprintf(busiest, sizeof busiest, " max_at_s=%.2f", m_BusiestAt);
     PrintFrames("play", m_Play, busiest);
+    PrintFrames("play_cpu", m_PlayCpu);
     PrintFrames("drawn", m_Drawn);
     if (m_Windowed) PrintFrames("interval", m_Interval);
     PrintFrames("clash", m_Clash);
+    PrintFrames("clash_cpu", m_ClashCpu);
     PrintFrames("clash_whole", m_ClashWhole);
     if (m_Windowed) PrintFrames("clash_interval", m_ClashInterval);
     std::fflush(stdout);

@@ -19,7 +19,9 @@
 // - frames: the time of a frame's logic and physics (its start to the drawing, which a headless
 //   run has none of), over every frame and over the frames of play ("PlayStart" .. "PlayEnd");
 //   max_at_s is when the busiest play frame came, in game seconds since its "PlayStart";
-//   kind=clash: the frames that began with the level's runner in the clash; windowed also
+//   kind=clash: the frames that began with the level's runner in the clash; kind=play_cpu and
+//   kind=clash_cpu: the same frames in the main thread's CPU time (a frame the system paused to
+//   run something else counts only what it ran); windowed also
 //   kind=clash_whole (their logic and drawing, up to the swap: the frame's own cost whatever the
 //   pacing) and kind=clash_interval (from one's start to the next: what a player sees);
 // - a windowed run adds kind=drawn (the drawing, up to the swap and the wait for the previous
@@ -82,6 +84,10 @@ private:
     std::uint64_t m_LastLoadNumber = 0;
     bool m_ClashFrame = false;  // the frame being timed began with the runner in the clash
     FrameTimes m_All, m_Play, m_Drawn, m_Interval, m_Clash, m_ClashWhole, m_ClashInterval;
+    // The same frames' logic in the main thread's CPU time: what the frame cost, without the
+    // time a busy machine gave other processes in the middle of it.
+    double m_CpuStart = 0, m_CpuLogicDone = 0;
+    FrameTimes m_PlayCpu, m_ClashCpu;
     bool m_Printed = false;
 };
 
