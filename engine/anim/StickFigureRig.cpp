@@ -1,5 +1,7 @@
 #include "engine/anim/StickFigureRig.h"
 
+#include <iterator>
+
 #include "engine/core/Register.h"
 
 namespace engine {
@@ -40,14 +42,8 @@ quat JointRotation(const vec3& degrees) {
     return glm::normalize(q);
 }
 
-void Turn(const Ref<Transform>& joint, const quat& rotation) {
-    Transform* t = joint.Get();
-    if (t && t->GetLocalRotation() != rotation) t->SetNormalizedLocalRotation(rotation);
-}
-
-void Place(const Ref<Transform>& joint, const vec3& position) {
-    Transform* t = joint.Get();
-    if (t && t->GetLocalPosition() != position) t->SetLocalPosition(position);
+void Place(Transform* joint, const vec3& position) {
+    if (joint && joint->GetLocalPosition() != position) joint->SetLocalPosition(position);
 }
 
 }  // namespace
@@ -82,19 +78,21 @@ void StickFigureRig::UpdateJointRotations(const StickPose& from, const StickPose
 }
 
 void StickFigureRig::ApplyPose(const StickPose& pose, const StickJointRotations& rotations) {
-    Place(m_Base, {0, pose.sink, 0});
-    Turn(m_Base, rotations.base);
-    Place(m_Hips, {0, m_HipHeight + pose.bob, 0});
-    Turn(m_Hips, rotations.hips);
-    Turn(m_Head, rotations.head);
-    Turn(m_LeftShoulder, rotations.shoulder[0]);
-    Turn(m_RightShoulder, rotations.shoulder[1]);
-    Turn(m_LeftElbow, rotations.elbow[0]);
-    Turn(m_RightElbow, rotations.elbow[1]);
-    Turn(m_LeftHip, rotations.hip[0]);
-    Turn(m_RightHip, rotations.hip[1]);
-    Turn(m_LeftKnee, rotations.knee[0]);
-    Turn(m_RightKnee, rotations.knee[1]);
+    Transform* const joints[] = {m_Base.Get(), m_Hips.Get(), m_Head.Get(), m_LeftShoulder.Get(), m_RightShoulder.Get(), m_LeftElbow.Get(),
+                                 m_RightElbow.Get(), m_LeftHip.Get(), m_RightHip.Get(), m_LeftKnee.Get(), m_RightKnee.Get()};
+    const quat* const wanted[] = {&rotations.base, &rotations.hips, &rotations.head, &rotations.shoulder[0], &rotations.shoulder[1],
+                                  &rotations.elbow[0], &rotations.elbow[1], &rotations.hip[0], &rotations.hip[1], &rotations.knee[0], &rotations.knee[1]};
+    // The joints lie apart in memory: ask for all of them before comparing with any, so the
+    // waits overlap instead of queueing one behind the other.
+    for (Transform* t : joints)
+        if (t) __builtin_prefetch(&t->GetLocalRotation());
+    auto turn = [&](std::size_t i) {
+        if (Transform* t = joints[i]; t && t->GetLocalRotation() != *wanted[i]) t->SetNormalizedLocalRotation(*wanted[i]);
+    };
+    Place(joints[0], {0, pose.sink, 0});
+    turn(0);
+    Place(joints[1], {0, m_HipHeight + pose.bob, 0});
+    for (std::size_t i = 1; i < std::size(joints); ++i) turn(i);
 }
 
 }  // namespace engine

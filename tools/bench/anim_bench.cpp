@@ -59,6 +59,8 @@ BENCHMARK(BM_PoseFigures)
     ->Args({40, 1, 1})
     ->Args({40, 0, 1})
     ->Args({160, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
