@@ -30,7 +30,7 @@ public:
     static PoseCache& Shared();
 
 private:
-    static constexpr std::size_t kSize = 32;  // a power of two
+    static constexpr std::size_t kSize = 64;  // a power of two
     std::array<Entry, kSize> m_Entries{};
 };
 
