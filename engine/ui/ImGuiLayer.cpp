@@ -6,6 +6,13 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstdint>
+
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2 (see engine/render/internal/GL.h)
+#else
+#include <epoxy/gl.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -35,6 +42,34 @@ void ApplyStyle() {
     style.GrabMinSize = 22;
     style.TouchExtraPadding = ImVec2(2, 2);
     style.Colors[ImGuiCol_WindowBg].w = 0.94f;
+}
+
+/// Re-uploads the back end's font texture from the atlas's one-byte pixels.
+void ShrinkFontTexture(ImFontAtlas& atlas) {
+#ifndef __EMSCRIPTEN__
+    // The back end uploads the atlas as RGBA: white with the glyph in alpha, 8 MB of texture
+    // memory for one byte of information a texel. The same texture takes the one-byte pixels
+    // instead and reads them as (1, 1, 1, r), so what it samples is unchanged at a quarter of
+    // the memory. WebGL 2 has no texture swizzle: the browser keeps the RGBA texture.
+    const auto texture = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(atlas.TexID));
+    if (!texture || !atlas.TexPixelsAlpha8) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint unpack = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.TexWidth, atlas.TexHeight, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.TexPixelsAlpha8);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    // One channel at a time: GLES 3.0 has the four swizzles but not the RGBA vector form.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+#else
+    (void)atlas;
+#endif
 }
 }  // namespace
 
@@ -125,6 +160,7 @@ void ImGuiLayer::DropFontPixelsCopy() {
     // the atlas (its glyphs stay as they are).
     ImFontAtlas& atlas = ui_internal::SharedFontAtlas();
     if (!atlas.TexPixelsRGBA32) return;
+    ShrinkFontTexture(atlas);
     IM_FREE(atlas.TexPixelsRGBA32);
     atlas.TexPixelsRGBA32 = nullptr;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The soak (make soak): the autoplay bot plays many levels headless in one run of a sanitizer
-build, and the run must end clean with flat memory.
+"""The soak (make soak): the autoplay bot plays many levels headless in a sanitizer build, and
+the runs must end clean with flat memory.
 
     soak.py --program build-asan/runshot [--levels 500] [--checkpoint 50] [--warmup-levels 50]
             [--memory-mb 3072] [--seconds 14400] [--tolerance 5] [--out DIR] [-- more runshot options]
