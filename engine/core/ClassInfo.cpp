@@ -25,6 +25,15 @@ Registry& GetRegistry() {
 }
 }  // namespace
 
+void ClassInfo::SetBase(const ClassInfo* baseClass) {
+    base = baseClass;
+    depth = base ? base->depth + 1 : 0;
+    ancestry = {};
+    if (!base) return;
+    ancestry = base->ancestry;
+    if (base->depth < kAncestryDepth) ancestry[base->depth] = base;
+}
+
 const ClassInfo& Reflected::StaticClass() {
     static const ClassInfo info = [] {
         ClassInfo c;

@@ -102,6 +102,11 @@ public:
     std::vector<FieldInfo> fields;  // this class's own fields, in declaration order
     std::vector<MethodInfo> methods;  // this class's own callable methods
     std::uint32_t hookMask = 0;
+    // Set by SetBase: the number of bases, and the bases by depth (the root first). Classes
+    // deeper than the table still test right, by walking their bases.
+    static constexpr std::uint32_t kAncestryDepth = 16;
+    std::uint32_t depth = 0;
+    std::array<const ClassInfo*, kAncestryDepth> ancestry{};
 
     void* (*construct)() = nullptr;             // new instance as a pointer to this class, or null when abstract
     void (*destroy)(void*) = nullptr;
@@ -109,11 +114,18 @@ public:
     void* (*fromRoot)(Reflected* root) = nullptr; // root (Object / Reflected) -> this class
     Reflected* (*toRoot)(void* self) = nullptr;
 
+    /// Type tests run for every component of every lookup, so they cost one comparison: each
+    /// class knows its depth below the root and its ancestors by depth (set by SetBase).
     bool IsA(const ClassInfo& other) const {
+        if (&other == this) return true;
+        if (other.depth >= depth) return false;
+        if (other.depth < kAncestryDepth) return ancestry[other.depth] == &other;
         for (const ClassInfo* c = this; c; c = c->base)
             if (c == &other) return true;
         return false;
     }
+    /// Sets the base class (already complete) and the depth and ancestry that IsA reads.
+    void SetBase(const ClassInfo* baseClass);
     bool IsAbstract() const { return construct == nullptr; }
 
     /// Every field, base classes first, with `self` (a pointer to this class) adjusted for each.

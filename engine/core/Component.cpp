@@ -19,6 +19,7 @@ std::string Component::DebugPath() const { return m_GameObject ? m_GameObject->G
 void Behaviour::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
     m_Enabled = enabled;
+    if (m_GameObject) m_GameObject->NoteStructureChange();
     if (m_Destroyed || !m_Awoken) return;
     World& world = GetWorld();
     if (enabled) world.EnableBehaviour(*this);

@@ -47,6 +47,7 @@ private:
     friend class World;
     friend class Behaviour;
     GameObject* m_GameObject = nullptr;
+    const ClassInfo* m_Class = nullptr;  // GetClass(), kept by the object for its lookups
     bool m_Awoken = false;
     bool m_Destroyed = false;
 };
@@ -110,6 +111,8 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
+// The class kept on the component spares a virtual call per component of every lookup.
+inline bool GameObject::IsLiveComponentOf(const Component* c, const ClassInfo& cls) { return c && !c->m_Destroyed && c->m_Class->IsA(cls); }
 template <class T>
 T* Component::GetComponent() const { return m_GameObject->GetComponent<T>(); }
 template <class T>

@@ -19,6 +19,7 @@ RS_REGISTER(GameObject, "GameObject") {}
 GameObject::GameObject() {
     auto transform = std::make_unique<Transform>();
     transform->m_GameObject = this;
+    transform->m_Class = &Transform::StaticClass();
     m_Transform = transform.get();
     m_Components.push_back(std::move(transform));
 }
@@ -29,6 +30,10 @@ GameObject* GameObject::Create(std::string name) { return World::Current().Creat
 
 World& GameObject::GetWorld() const { return m_Scene->GetWorld(); }
 
+void GameObject::NoteStructureChange() const {
+    if (m_Scene) m_Scene->NoteStructureChange();
+}
+
 void GameObject::SetLayer(int layer) {
     const int valid = layer < 0 || layer > 31 ? 0 : layer;
     if (valid == m_Layer) return;
@@ -36,9 +41,6 @@ void GameObject::SetLayer(int layer) {
     GetTransform().ListChange();  // what mirrors the object (its colliders) filters by layer
 }
 
-bool GameObject::IsLiveComponentOf(const Component* c, const ClassInfo& cls) {
-    return c && !c->m_Destroyed && c->GetClass().IsA(cls);
-}
 
 Component* GameObject::AddComponent(const ClassInfo& cls) {
     if (!RS_CHECK(cls.IsA(Component::StaticClass()) && !cls.IsAbstract() && &cls != &Transform::StaticClass(),
@@ -46,7 +48,9 @@ Component* GameObject::AddComponent(const ClassInfo& cls) {
         return nullptr;
     auto* raw = static_cast<Component*>(static_cast<Object*>(cls.toRoot(cls.construct())));
     raw->m_GameObject = this;
+    raw->m_Class = &raw->GetClass();
     m_Components.emplace_back(raw);
+    NoteStructureChange();
     if (m_ActiveInHierarchy) ActivateComponent(*raw);
     return raw->IsAlive() ? raw : nullptr;
 }
@@ -90,6 +94,7 @@ std::string GameObject::GetPath() const {
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active || m_Destroying || !IsAlive()) return;
     m_ActiveSelf = active;
+    NoteStructureChange();
     RefreshActiveInHierarchy();
 }
 
@@ -106,6 +111,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool active = m_ActiveSelf && !m_Destroying && parentActive;
     if (active == m_ActiveInHierarchy) return;
     m_ActiveInHierarchy = active;
+    NoteStructureChange();
     World& world = GetWorld();
 
     // Hooks may change the hierarchy under us: walk indices and snapshots, and stop as soon as

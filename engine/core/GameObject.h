@@ -77,6 +77,8 @@ public:
     /// "Root/Child/Leaf".
     std::string GetPath() const;
     bool IsBeingDestroyed() const { return m_Destroying; }
+    /// Tells the object's scene that its tree changed (Scene::GetStructureVersion).
+    void NoteStructureChange() const;
 
 private:
     friend class World;
@@ -84,7 +86,7 @@ private:
     friend class Transform;
     friend class Component;
     friend class Behaviour;
-    static bool IsLiveComponentOf(const Component* c, const ClassInfo& cls);
+    inline static bool IsLiveComponentOf(const Component* c, const ClassInfo& cls);  // in Component.h
     void RefreshActiveInHierarchy();
     void ActivateComponent(Component& c);
 

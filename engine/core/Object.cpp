@@ -9,7 +9,7 @@ const ClassInfo& Object::StaticClass() {
         ClassInfo c;
         c.name = "Object";
         c.kind = ClassKind::Object;
-        c.base = &Reflected::StaticClass();
+        c.SetBase(&Reflected::StaticClass());
         c.upcast = [](void* self) -> void* { return static_cast<Reflected*>(static_cast<Object*>(self)); };
         c.fromRoot = [](Reflected* r) -> void* { return static_cast<Object*>(r); };
         c.toRoot = [](void* self) -> Reflected* { return static_cast<Object*>(self); };
@@ -26,7 +26,5 @@ Object::~Object() {
     m_Handle->target = nullptr;
     m_Handle->Release();
 }
-
-bool Object::IsA(const ClassInfo& cls) const { return GetClass().IsA(cls); }
 
 }  // namespace engine

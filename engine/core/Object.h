@@ -32,7 +32,7 @@ public:
     const std::string& GetName() const { return m_Name; }
     void SetName(std::string name) { m_Name = std::move(name); }
 
-    bool IsA(const ClassInfo& cls) const;
+    bool IsA(const ClassInfo& cls) const { return GetClass().IsA(cls); }
     template <class T>
     bool IsA() const { return IsA(T::StaticClass()); }
     template <class T>

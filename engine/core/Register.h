@@ -147,7 +147,7 @@ const ClassInfo& BuildClass(std::string_view name) {
     info.kind = KindOf<T>();
     using Base = typename T::Super;
     if constexpr (!std::is_void_v<Base>) {
-        info.base = &Base::StaticClass();
+        info.SetBase(&Base::StaticClass());
         info.upcast = [](void* self) -> void* { return static_cast<Base*>(static_cast<T*>(self)); };
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {

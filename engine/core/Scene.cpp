@@ -9,6 +9,12 @@ namespace engine {
 
 RS_REGISTER(Scene, "Scene") {}
 
+namespace {
+std::uint64_t g_StructureChanges = 0;  // for the whole process, so no two scenes share a version
+}
+
+void Scene::NoteStructureChange() { m_StructureVersion = ++g_StructureChanges; }
+
 const std::vector<GameObject*>& Scene::GetRootObjects() const {
     CloseHoles();
     return m_Roots;
@@ -18,6 +24,7 @@ void Scene::AddRoot(GameObject* go) {
     if (go->m_RootSlot < m_Roots.size() && m_Roots[go->m_RootSlot] == go) return;  // already a root here
     go->m_RootSlot = m_Roots.size();
     m_Roots.push_back(go);
+    NoteStructureChange();
 }
 
 void Scene::RemoveRoot(GameObject* go) {
@@ -25,6 +32,7 @@ void Scene::RemoveRoot(GameObject* go) {
     if (slot >= m_Roots.size() || m_Roots[slot] != go) return;
     m_Roots[slot] = nullptr;
     go->m_RootSlot = GameObject::kNoRootSlot;
+    NoteStructureChange();
     // Closing up when holes are half the list keeps a run of removals linear overall.
     if (++m_Holes > 16 && m_Holes * 2 > m_Roots.size()) CloseHoles();
 }
@@ -37,6 +45,7 @@ void Scene::MoveRoot(GameObject* go, int index) {
     const auto at = std::min(static_cast<std::size_t>(std::max(index, 0)), m_Roots.size());
     m_Roots.insert(m_Roots.begin() + static_cast<std::ptrdiff_t>(at), go);
     for (std::size_t i = std::min(slot, at); i < m_Roots.size(); ++i) m_Roots[i]->m_RootSlot = i;
+    NoteStructureChange();
 }
 
 void Scene::CloseHoles() const {

@@ -29,6 +29,11 @@ public:
     /// The scene's place among the scenes this world loaded from files (1 for the first, 0 for a
     /// scene made at run time): tells a new load from a scene seen before.
     std::uint64_t GetLoadNumber() const { return m_LoadNumber; }
+    /// Changes (to a value no scene of the process had before) whenever an object of the scene
+    /// is created, destroyed, re-parented, re-ordered, activated or deactivated, or gains, loses,
+    /// enables or disables a component. What derives data from a scene's tree (the UI's layout
+    /// and draw lists) keeps it while this stays the same. Moves of transforms do not count.
+    std::uint64_t GetStructureVersion() const { return m_StructureVersion; }
 
 private:
     friend class World;
@@ -44,6 +49,7 @@ private:
     /// Moves a root to `index` among the roots (clamped).
     void MoveRoot(GameObject* go, int index);
     void CloseHoles() const;
+    void NoteStructureChange();
     std::string m_Path;
     World* m_World = nullptr;
     mutable std::vector<GameObject*> m_Roots;  // in hierarchy order; null where a root was removed
@@ -51,6 +57,7 @@ private:
     bool m_Loaded = false;
     double m_LoadSeconds = 0;
     std::uint64_t m_LoadNumber = 0;
+    std::uint64_t m_StructureVersion = 0;
 };
 
 enum class LoadSceneMode { Single, Additive };

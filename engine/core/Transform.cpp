@@ -206,12 +206,14 @@ void Transform::SetSiblingIndex(int index) {
         const auto at = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), 0, list.size());
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
     };
+    GetGameObject().NoteStructureChange();
     if (m_Parent) move(m_Parent->m_Children, this);
     else if (Scene* s = GetGameObject().GetScene()) s->MoveRoot(&GetGameObject(), index);
 }
 
 void Transform::ApplyParent(Transform* parent) {
     GameObject& go = GetGameObject();
+    go.NoteStructureChange();  // the scene it leaves (and below, the one it joins)
     // Leave the old place.
     if (m_Parent) {
         auto& siblings = m_Parent->m_Children;
@@ -233,6 +235,7 @@ void Transform::ApplyParent(Transform* parent) {
             };
             Walk::Run(go, scene);
         }
+        go.NoteStructureChange();
     } else if (go.m_Scene) {
         go.m_Scene->AddRoot(&go);
         go.m_Attached = true;

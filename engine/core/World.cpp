@@ -311,6 +311,7 @@ void World::DestroyComponentNow(Component& c) {
         b->StopAllRoutines();
     }
     c.m_Destroyed = true;
+    c.GetGameObject().NoteStructureChange();
     if (c.m_Awoken) InvokeHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
     c.InvalidateHandles();
     // The component leaves its object's list at the end of the frame (loops over the list may be
@@ -361,6 +362,7 @@ void World::DestroyObjectNow(GameObject& go) {
         }
     }
     // Leave the hierarchy.
+    go.NoteStructureChange();
     Transform& t = go.GetTransform();
     if (Transform* parent = t.m_Parent) {
         auto& siblings = parent->m_Children;
@@ -417,28 +419,33 @@ void World::ProcessDestroyQueue() {
 
 // --- queries ----------------------------------------------------------------------------------
 
-static void VisitObject(GameObject& go, bool includeInactive, const std::function<void(GameObject&)>& fn) {
+// The walk is a template so that the searches below pay no call through std::function per object.
+template <class Fn>
+static void VisitObject(GameObject& go, bool includeInactive, Fn& fn) {
     if (!includeInactive && !go.IsActiveInHierarchy()) return;
     fn(go);
     const auto& children = go.GetTransform().GetChildren();
     for (std::size_t i = 0; i < children.size(); ++i) VisitObject(children[i]->GetGameObject(), includeInactive, fn);
 }
 
-void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
-    for (auto& scene : m_Scenes->GetLoaded()) {
+template <class Fn>
+static void VisitLoaded(const SceneManager& scenes, bool includeInactive, Fn&& fn) {
+    for (auto& scene : scenes.GetLoaded()) {
         const auto roots = scene->GetRootObjects();
         for (GameObject* root : roots)
             if (root->IsAlive()) VisitObject(*root, includeInactive, fn);
     }
 }
 
+void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
+    VisitLoaded(*m_Scenes, includeInactive, fn);
+}
+
 void World::FindComponents(const ClassInfo& cls, bool includeInactive, std::vector<Component*>& out) const {
-    ForEachObject(
-        [&](GameObject& go) {
-            for (auto& c : go.GetComponents())
-                if (!c->m_Destroyed && c->GetClass().IsA(cls)) out.push_back(c.get());
-        },
-        includeInactive);
+    VisitLoaded(*m_Scenes, includeInactive, [&](GameObject& go) {
+        for (auto& c : go.GetComponents())
+            if (GameObject::IsLiveComponentOf(c.get(), cls)) out.push_back(c.get());
+    });
 }
 
 Component* World::FindComponent(const ClassInfo& cls, bool includeInactive) const {
@@ -449,20 +456,16 @@ Component* World::FindComponent(const ClassInfo& cls, bool includeInactive) cons
 
 GameObject* World::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    ForEachObject(
-        [&](GameObject& go) {
-            if (!found && go.CompareTag(tag)) found = &go;
-        },
-        false);
+    VisitLoaded(*m_Scenes, false, [&](GameObject& go) {
+        if (!found && go.CompareTag(tag)) found = &go;
+    });
     return found;
 }
 
 void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-    ForEachObject(
-        [&](GameObject& go) {
-            if (go.CompareTag(tag)) out.push_back(&go);
-        },
-        false);
+    VisitLoaded(*m_Scenes, false, [&](GameObject& go) {
+        if (go.CompareTag(tag)) out.push_back(&go);
+    });
 }
 
 static void CollectActiveBehaviours(const World& world, std::vector<Ref<Behaviour>>& out) {

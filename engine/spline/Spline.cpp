@@ -43,6 +43,10 @@ void Spline::Set(std::vector<vec3> points, bool closed, SplineType type, const v
     m_UpHint = SafeNormalize(upHint, axis::Up);
     m_Segments.clear();
     m_Steps.clear();
+    m_Chords.clear();
+    m_Tree.clear();
+    m_LeafStarts.clear();
+    m_LeafBase = 1;
     m_Length = 0;
     const int n = static_cast<int>(m_Points.size());
     if (n < 2) return;
@@ -56,6 +60,7 @@ void Spline::Set(std::vector<vec3> points, bool closed, SplineType type, const v
     const int segments = m_Closed ? n : n - 1;
     m_Segments.reserve(static_cast<std::size_t>(segments));
     for (int i = 0; i < segments; ++i) BuildSegment(at(i - 1), at(i), at(i + 1), at(i + 2));
+    BuildTree();
 }
 
 void Spline::BuildSegment(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& p3) {
@@ -92,29 +97,59 @@ void Spline::BuildSegment(const vec3& p0, const vec3& p1, const vec3& p2, const 
     s.startDistance = m_Length;
     s.firstStep = static_cast<int>(m_Steps.size());
     s.stepCount = steps;
+    const int segment = static_cast<int>(m_Segments.size());
+    vec3 start = s.c0;
     for (int k = 0; k < steps; ++k) {
         Step st;
         st.u0 = static_cast<float>(k) / static_cast<float>(steps);
         st.u1 = static_cast<float>(k + 1) / static_cast<float>(steps);
         st.startDistance = m_Length;
         st.length = ArcLength(s, st.u0, st.u1);
-        st.start = PointAt(s, st.u0);
         m_Length += st.length;
         s.length += st.length;
         m_Steps.push_back(st);
+        // The chords join the curve's points at the step starts and the segment's end.
+        if (k == 0) start = PointAt(s, st.u0);
+        const vec3 end = PointAt(s, k + 1 < steps ? static_cast<float>(k + 1) / static_cast<float>(steps) : 1.f);
+        Chord chord;
+        chord.a = start;
+        chord.ab = end - start;
+        chord.len2 = glm::dot(chord.ab, chord.ab);
+        chord.u0 = st.u0;
+        chord.u1 = st.u1;
+        chord.segment = segment;
+        m_Chords.push_back(chord);
+        start = end;
     }
-    // The chords join the step starts and the segment's end, so they lie in the box of those
-    // points. Widened well past float rounding, so a skipped segment never held the nearest point.
-    s.boxMin = s.boxMax = PointAt(s, 1);
-    for (int k = 0; k < steps; ++k) {
-        s.boxMin = glm::min(s.boxMin, m_Steps[static_cast<std::size_t>(s.firstStep + k)].start);
-        s.boxMax = glm::max(s.boxMax, m_Steps[static_cast<std::size_t>(s.firstStep + k)].start);
-    }
-    const vec3 reach = glm::max(glm::abs(s.boxMin), glm::abs(s.boxMax));
-    const float margin = 1e-3f * (1.f + std::max({reach.x, reach.y, reach.z}));
-    s.boxMin -= vec3(margin);
-    s.boxMax += vec3(margin);
     m_Segments.push_back(s);
+}
+
+void Spline::BuildTree() {
+    const int chords = static_cast<int>(m_Chords.size());
+    const int leaves = (chords + kLeafChords - 1) / kLeafChords;
+    m_LeafBase = 1;
+    while (m_LeafBase < leaves) m_LeafBase *= 2;
+    m_Tree.assign(static_cast<std::size_t>(2 * m_LeafBase), Box{});
+    m_LeafStarts.clear();
+    for (int leaf = 0; leaf < leaves; ++leaf) {
+        m_LeafStarts.push_back(m_Steps[static_cast<std::size_t>(leaf * kLeafChords)].startDistance);
+        Box& box = m_Tree[static_cast<std::size_t>(m_LeafBase + leaf)];
+        for (int i = leaf * kLeafChords; i < std::min(chords, (leaf + 1) * kLeafChords); ++i) {
+            const Chord& c = m_Chords[static_cast<std::size_t>(i)];
+            box.min = glm::min(box.min, glm::min(c.a, c.a + c.ab));
+            box.max = glm::max(box.max, glm::max(c.a, c.a + c.ab));
+        }
+        // Widened well past float rounding, so a skipped box never held the nearest point.
+        const vec3 reach = glm::max(glm::abs(box.min), glm::abs(box.max));
+        const float margin = 1e-3f * (1.f + std::max({reach.x, reach.y, reach.z}));
+        box.min -= vec3(margin);
+        box.max += vec3(margin);
+    }
+    for (int node = m_LeafBase - 1; node >= 1; --node) {
+        const Box& l = m_Tree[static_cast<std::size_t>(2 * node)];
+        const Box& r = m_Tree[static_cast<std::size_t>(2 * node + 1)];
+        m_Tree[static_cast<std::size_t>(node)] = {glm::min(l.min, r.min), glm::max(l.max, r.max)};
+    }
 }
 
 float Spline::ArcLength(const Segment& s, float u0, float u1) const {
@@ -202,56 +237,101 @@ SplineSample Spline::Evaluate(float distance) const {
     return MakeSample(segment, u, d);
 }
 
-float Spline::LowerBound(const Segment& s, const vec3& point) const {
-    const vec3 outside = glm::max(glm::max(s.boxMin - point, point - s.boxMax), vec3(0));
+float Spline::LowerBound(const Box& box, const vec3& point) {
+    const vec3 outside = glm::max(glm::max(box.min - point, point - box.max), vec3(0));
     return glm::dot(outside, outside) * (1.f - 1e-4f);  // below any chord's distance as rounded
 }
 
-void Spline::ScanChords(int si, const vec3& point, float& best, int& bestSegment, float& bestU) const {
-    const Segment& s = m_Segments[static_cast<std::size_t>(si)];
-    const vec3 segmentEnd = PointAt(s, 1);
-    for (int k = 0; k < s.stepCount; ++k) {
-        const Step& st = m_Steps[static_cast<std::size_t>(s.firstStep + k)];
-        const vec3 a = st.start;
-        const vec3 b = k + 1 < s.stepCount ? m_Steps[static_cast<std::size_t>(s.firstStep + k + 1)].start : segmentEnd;
-        const vec3 ab = b - a;
-        const float len2 = glm::dot(ab, ab);
-        const float t = len2 > 0 ? std::clamp(glm::dot(point - a, ab) / len2, 0.f, 1.f) : 0.f;
-        const vec3 c = a + t * ab;
-        const float d2 = glm::dot(point - c, point - c);
+void Spline::ScanLeaf(int leaf, const vec3& point, float& best, int& bestSegment, float& bestU) const {
+    const int end = std::min(static_cast<int>(m_Chords.size()), (leaf + 1) * kLeafChords);
+    for (int i = leaf * kLeafChords; i < end; ++i) {
+        const Chord& c = m_Chords[static_cast<std::size_t>(i)];
+        const float t = c.len2 > 0 ? std::clamp(glm::dot(point - c.a, c.ab) / c.len2, 0.f, 1.f) : 0.f;
+        const vec3 at = c.a + t * c.ab;
+        const float d2 = glm::dot(point - at, point - at);
         if (d2 < best) {
             best = d2;
-            bestSegment = si;
-            bestU = st.u0 + t * (st.u1 - st.u0);
+            bestSegment = c.segment;
+            bestU = c.u0 + t * (c.u1 - c.u0);
         }
     }
 }
 
-SplineSample Spline::Project(const vec3& point) const {
-    if (m_Segments.empty()) return Evaluate(0);
+int Spline::LeafAt(float distance) const {
+    const auto it = std::upper_bound(m_LeafStarts.begin(), m_LeafStarts.end(), NormalizeDistance(distance));
+    return it == m_LeafStarts.begin() ? 0 : static_cast<int>(it - m_LeafStarts.begin()) - 1;
+}
+
+int Spline::NearestLeafGuess(const vec3& point) const {
+    int node = 1;
+    while (node < m_LeafBase) {
+        const int left = 2 * node, right = left + 1;
+        node = LowerBound(m_Tree[static_cast<std::size_t>(right)], point) < LowerBound(m_Tree[static_cast<std::size_t>(left)], point) ? right : left;
+    }
+    return node - m_LeafBase;
+}
+
+SplineSample Spline::ProjectFrom(int seedLeaf, const vec3& point) const {
     // Coarse: the nearest chord of the arc-length table, the first one in curve order on a tie.
-    // The segment whose box is nearest gives a bound first; then, in order, a segment is scanned
-    // only if its box is within the bound and the best so far, which finds the same chord as
+    // The seed leaf's chords give a bound; then the tree is walked in curve order and a box is
+    // entered only if it is within the bound and the best so far, which finds the same chord as
     // scanning every one.
-    int seed = 0;
-    float seedBound = std::numeric_limits<float>::max();
-    for (int si = 0; si < GetSegmentCount(); ++si)
-        if (const float lower = LowerBound(m_Segments[static_cast<std::size_t>(si)], point); lower < seedBound) {
-            seedBound = lower;
-            seed = si;
-        }
+    // The seed leaf's own nearest chord point is kept, so the walk takes it from there instead
+    // of scanning the leaf again: its first nearest point wins exactly when a scan would.
     float bound = std::numeric_limits<float>::max();
-    int unusedSegment = 0;
-    float unusedU = 0;
-    ScanChords(seed, point, bound, unusedSegment, unusedU);
+    int seedSegment = 0;
+    float seedU = 0;
+    ScanLeaf(seedLeaf, point, bound, seedSegment, seedU);
     float best = std::numeric_limits<float>::max();
     int bestSegment = 0;
     float bestU = 0;
-    for (int si = 0; si < GetSegmentCount(); ++si)
-        if (!(LowerBound(m_Segments[static_cast<std::size_t>(si)], point) > std::min(bound, best))) ScanChords(si, point, best, bestSegment, bestU);
-    // Fine: Newton on the derivative of the squared distance, kept only when it improves.
-    const Segment& s = m_Segments[static_cast<std::size_t>(bestSegment)];
-    float u = bestU;
+    int stack[64];  // a depth-first walk holds at most one node per level plus one
+    int top = 0;
+    stack[top++] = 1;
+    while (top > 0) {
+        const int node = stack[--top];
+        if (LowerBound(m_Tree[static_cast<std::size_t>(node)], point) > std::min(bound, best)) continue;
+        if (node == m_LeafBase + seedLeaf) {
+            if (bound < best) {
+                best = bound;
+                bestSegment = seedSegment;
+                bestU = seedU;
+            }
+            continue;
+        }
+        if (node >= m_LeafBase) {
+            ScanLeaf(node - m_LeafBase, point, best, bestSegment, bestU);
+            continue;
+        }
+        stack[top++] = 2 * node + 1;
+        stack[top++] = 2 * node;  // the left one first: curve order
+    }
+    return Refine(bestSegment, bestU, best, point);
+}
+
+SplineSample Spline::Project(const vec3& point) const {
+    if (m_Segments.empty()) return Evaluate(0);
+    return ProjectFrom(NearestLeafGuess(point), point);
+}
+
+SplineSample Spline::ProjectNear(const vec3& point, float hintDistance) const {
+    if (m_Segments.empty()) return Evaluate(0);
+    return ProjectFrom(LeafAt(hintDistance), point);
+}
+
+SplineSample Spline::ProjectByFullScan(const vec3& point) const {
+    if (m_Segments.empty()) return Evaluate(0);
+    float best = std::numeric_limits<float>::max();
+    int bestSegment = 0;
+    float bestU = 0;
+    for (int leaf = 0; leaf < m_LeafBase; ++leaf) ScanLeaf(leaf, point, best, bestSegment, bestU);
+    return Refine(bestSegment, bestU, best, point);
+}
+
+SplineSample Spline::Refine(int segment, float chordU, float chordBest, const vec3& point) const {
+    // Newton on the derivative of the squared distance, kept only when it improves.
+    const Segment& s = m_Segments[static_cast<std::size_t>(segment)];
+    float u = chordU;
     for (int iter = 0; iter < 8; ++iter) {
         const vec3 diff = PointAt(s, u) - point;
         const vec3 d1 = DerivativeAt(s, u);
@@ -266,8 +346,8 @@ SplineSample Spline::Project(const vec3& point) const {
         u = next;
     }
     const vec3 refined = PointAt(s, u) - point;
-    if (glm::dot(refined, refined) > best) u = bestU;
-    return MakeSample(bestSegment, u, NormalizeDistance(DistanceAt(bestSegment, u)));
+    if (glm::dot(refined, refined) > chordBest) u = chordU;
+    return MakeSample(segment, u, NormalizeDistance(DistanceAt(segment, u)));
 }
 
 int Spline::MeshSampleCount(double length, double spacing) {

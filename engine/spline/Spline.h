@@ -3,6 +3,7 @@
 // distance along the curve (or a percent of its length), so something that advances its
 // distance at a constant rate moves at a constant speed, however the points are spaced.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/ClassInfo.h"
@@ -27,6 +28,7 @@ struct SplineSample {
     vec3 Right() const { return glm::cross(up, tangent); }
     /// The rotation that looks along the tangent with this sample's up.
     quat Rotation() const { return LookRotation(tangent, up); }
+    bool operator==(const SplineSample&) const = default;
 };
 
 class Spline {
@@ -62,8 +64,16 @@ public:
     vec3 GetTangent(float distance) const { return Evaluate(distance).tangent; }
     vec3 GetUp(float distance) const { return Evaluate(distance).up; }
 
-    /// The point of the curve nearest to `point`, with its distance and frame.
+    /// The point of the curve nearest to `point`, with its distance and frame. Where two parts
+    /// of the curve are equally near, the first along the curve.
     SplineSample Project(const vec3& point) const;
+    /// The same point as Project, found faster when `hintDistance` is near the answer (where the
+    /// point was projected last frame, say): the search starts there instead of at the top of
+    /// the curve's bounding tree. Any hint, even a wrong or NaN one, gives Project's answer.
+    SplineSample ProjectNear(const vec3& point, float hintDistance) const;
+    /// Project by measuring every chord of the arc-length table: the reference the pruned
+    /// searches are checked against, bit for bit.
+    SplineSample ProjectByFullScan(const vec3& point) const;
 
     /// Points every `spacing` units from start to end (the end always included; a closed
     /// spline repeats its first point last, so a strip built on it closes), with the up vector
@@ -85,15 +95,28 @@ private:
         float length = 0;
         int firstStep = 0;  // index of its first entry in m_Steps
         int stepCount = 0;
-        vec3 boxMin{0}, boxMax{0};  // bounds of its chords, a little wide (the nearest-point scan's pruning)
     };
     /// A sub-interval of a segment in the arc-length table.
     struct Step {
         float u0 = 0, u1 = 0;
         float startDistance = 0;  // along the whole spline
         float length = 0;
-        vec3 start{0};            // the curve's point at u0 (the nearest-point scan's chords)
     };
+    /// The straight piece over one table step (same index as the step), the unit of the
+    /// nearest-point search: from the curve's point at u0 to its point at u1.
+    struct Chord {
+        vec3 a{0}, ab{0};
+        float len2 = 0;  // dot(ab, ab)
+        float u0 = 0, u1 = 0;
+        int segment = 0;
+    };
+    /// A box around some consecutive chords, a little wide: the nearest-point search skips the
+    /// chords of a box that is further than the best chord found so far.
+    struct Box {
+        vec3 min{std::numeric_limits<float>::infinity()}, max{-std::numeric_limits<float>::infinity()};
+    };
+    /// Chords per leaf of the bounding tree.
+    static constexpr int kLeafChords = 8;
 
     vec3 PointAt(const Segment& s, float u) const { return s.c0 + u * (s.c1 + u * (s.c2 + u * s.c3)); }
     vec3 DerivativeAt(const Segment& s, float u) const { return s.c1 + u * (2.f * s.c2 + 3.f * u * s.c3); }
@@ -103,15 +126,32 @@ private:
     /// Segment and parameter at a distance already on the curve.
     void Locate(float distance, int& segment, float& u) const;
     float DistanceAt(int segment, float u) const;
-    /// A bound no chord of the segment is nearer to `point` than (squared): skips it in Project.
-    float LowerBound(const Segment& s, const vec3& point) const;
-    /// The nearest chord point of one segment: squared distance and parameter, when under `best`.
-    void ScanChords(int segment, const vec3& point, float& best, int& bestSegment, float& bestU) const;
+    void BuildTree();
+    /// A bound no chord in the box is nearer to `point` than (squared).
+    static float LowerBound(const Box& box, const vec3& point);
+    /// The nearest point of a leaf's chords, in curve order: squared distance, segment and
+    /// parameter, when under `best`.
+    void ScanLeaf(int leaf, const vec3& point, float& best, int& bestSegment, float& bestU) const;
+    /// The leaf whose chords hold a distance along the curve, and the leaf reached by going
+    /// down the tree towards the nearer box at each level.
+    int LeafAt(float distance) const;
+    int NearestLeafGuess(const vec3& point) const;
+    /// The nearest chord point, in curve order, given a seed leaf whose chords bound the search.
+    SplineSample ProjectFrom(int seedLeaf, const vec3& point) const;
+    /// Newton from the nearest chord point onto the curve itself, then the sample there.
+    SplineSample Refine(int segment, float chordU, float chordBest, const vec3& point) const;
     SplineSample MakeSample(int segment, float u, float distance) const;
 
     std::vector<vec3> m_Points;
     std::vector<Segment> m_Segments;
     std::vector<Step> m_Steps;
+    std::vector<Chord> m_Chords;
+    /// The bounding tree over the chords, as a heap: node 1 is the root, node i has children 2i
+    /// and 2i + 1, and the leaves are nodes m_LeafBase.. in curve order (kLeafChords chords each;
+    /// the padding leaves are empty boxes).
+    std::vector<Box> m_Tree;
+    std::vector<float> m_LeafStarts;  // distance along the curve where each leaf's chords start
+    int m_LeafBase = 1;
     bool m_Closed = false;
     SplineType m_Type = SplineType::CatmullRom;
     vec3 m_UpHint = axis::Up;

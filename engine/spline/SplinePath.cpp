@@ -1,6 +1,7 @@
 #include "engine/spline/SplinePath.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
@@ -20,7 +21,11 @@ const Spline& SplinePath::GetSpline() const {
     const Transform& t = GetTransform();
     const mat4& toWorld = t.LocalToWorld();  // brings the transform up to date before its version is read
     const std::uint64_t version = t.GetVersion();
-    if (version == m_BuiltVersion && m_BuiltClosed == m_Closed && m_BuiltType == m_Type && m_BuiltPoints == m_Points) return m_World;
+    // Byte for byte: the points are compared on every query, and a curve is rebuilt from the same
+    // values either way (a point set to NaN no longer rebuilds on every query).
+    const bool samePoints = m_BuiltPoints.size() == m_Points.size() &&
+                            (m_Points.empty() || std::memcmp(m_BuiltPoints.data(), m_Points.data(), m_Points.size() * sizeof(vec3)) == 0);
+    if (version == m_BuiltVersion && m_BuiltClosed == m_Closed && m_BuiltType == m_Type && samePoints) return m_World;
     std::vector<vec3> world;
     world.reserve(m_Points.size());
     for (const vec3& p : m_Points) world.push_back(vec3(toWorld * vec4(p, 1.f)));

@@ -39,6 +39,8 @@ public:
     /// The point of the path nearest to a world position, with its distance and orientation
     /// (`Rotation()` of the sample: looking along the path, up from the road).
     SplineSample Project(const vec3& worldPosition) const { return GetSpline().Project(worldPosition); }
+    /// Project, found faster from a distance near the answer (Spline::ProjectNear).
+    SplineSample ProjectNear(const vec3& worldPosition, float hintDistance) const { return GetSpline().ProjectNear(worldPosition, hintDistance); }
     float GetPointDistance(int pointIndex) const { return GetSpline().GetPointDistance(pointIndex); }
 
     // Junctions meeting at this path's control points (kept up to date by SplineJunction).

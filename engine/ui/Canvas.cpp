@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -60,7 +61,6 @@ void Canvas::UpdateLayout() {
 
     // The canvas covers the screen: its pivot at the screen's centre, one unit = m_ScaleFactor pixels.
     Transform& t = GetTransform();
-    rt->DriveByCanvas(screen / m_ScaleFactor);
     const vec3 centre(screen * 0.5f, 0.f);
     if (t.GetPosition() != centre) t.SetPosition(centre);
     if (t.GetRotation() != kIdentityRotation) t.SetRotation(kIdentityRotation);
@@ -68,7 +68,20 @@ void Canvas::UpdateLayout() {
     const vec3 parentScale = parent ? parent->GetLossyScale() : vec3(1);
     const vec3 scale = vec3(m_ScaleFactor) / glm::max(parentScale, vec3(1e-6f));
     if (t.GetLocalScale() != scale) t.SetLocalScale(scale);
+
+    const vec2 size = screen / m_ScaleFactor;
+    const Scene* scene = GetGameObject().GetScene();
+    const std::uint64_t structure = scene ? scene->GetStructureVersion() : 0;
+    const std::uint64_t epoch = CanvasSystem::Get().GetLayoutEpoch();
+    if (m_LaidOut && size == m_LaidSize && structure == m_LaidStructure && epoch == m_LaidEpoch && rt->IsDrivenByCanvas() &&
+        rt->GetPivot() == vec2(0.5f))
+        return;
+    rt->DriveByCanvas(size);
     rt->ForceUpdate();
+    m_LaidOut = true;
+    m_LaidSize = size;
+    m_LaidStructure = scene ? scene->GetStructureVersion() : 0;
+    m_LaidEpoch = epoch;
 }
 
 }  // namespace engine

@@ -42,8 +42,9 @@ public:
     float GetScaleFactor() const { return m_ScaleFactor; }
     RectTransform* GetRectTransform() const;
 
-    /// Lays the whole canvas out for the current screen size (the canvas system does it every
-    /// frame before events and drawing).
+    /// Lays the whole canvas out for the current screen size when something it derives from
+    /// changed since its last layout (see CanvasSystem); keeps its transform on the screen. The
+    /// canvas system calls it every frame before events and drawing.
     void UpdateLayout();
 
     std::uint64_t GetRegistrationSerial() const { return m_Serial; }
@@ -52,6 +53,10 @@ private:
     friend class CanvasSystem;
     float m_ScaleFactor = 1;
     std::uint64_t m_Serial = 0;
+    // What the last layout was made for.
+    bool m_LaidOut = false;
+    vec2 m_LaidSize{0};
+    std::uint64_t m_LaidStructure = 0, m_LaidEpoch = 0;
 };
 
 }  // namespace engine

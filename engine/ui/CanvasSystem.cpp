@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/InvokeHook.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
@@ -46,6 +48,26 @@ void CanvasSystem::Unregister(Canvas& canvas) {
     std::erase_if(m_Canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
+void CanvasSystem::RegisterGrid(GridLayoutGroup& grid) {
+    for (const Ref<GridLayoutGroup>& g : m_Grids)
+        if (g.Get() == &grid) return;
+    std::erase_if(m_Grids, [](const Ref<GridLayoutGroup>& g) { return !g; });
+    m_Grids.emplace_back(&grid);
+}
+
+void CanvasSystem::UnregisterGrid(GridLayoutGroup& grid) {
+    std::erase_if(m_Grids, [&](const Ref<GridLayoutGroup>& g) { return !g || g.Get() == &grid; });
+}
+
+std::uint64_t CanvasSystem::GetLayoutEpoch() {
+    for (const Ref<GridLayoutGroup>& ref : m_Grids)
+        if (const GridLayoutGroup* g = ref.Get(); g && g->SettingsChangedSinceArrange()) {
+            ++m_LayoutEpoch;
+            break;
+        }
+    return m_LayoutEpoch;
+}
+
 std::vector<Canvas*>& CanvasSystem::SortedRoots() {
     m_Roots.clear();
     for (const Ref<Canvas>& ref : m_Canvases)
@@ -62,24 +84,51 @@ void CanvasSystem::UpdateLayout() {
     for (Canvas* c : SortedRoots()) c->UpdateLayout();
 }
 
-namespace {
-void Visit(Transform& t, float alpha, bool blocks, UIClip clip, std::vector<CanvasSystem::Item>& out) {
+void CanvasSystem::Visit(Transform& t, float alpha, bool blocks, UIClip clip) {
     GameObject& go = t.GetGameObject();
     if (!go.IsActiveInHierarchy()) return;
     UIClip childClip = clip;
     for (const auto& c : go.GetComponents()) {
         if (!c->IsAlive()) continue;
-        if (auto* group = c->As<CanvasGroup>(); group && group->IsEnabled()) {
-            alpha = (group->m_IgnoreParentGroups ? 1.f : alpha) * group->GetAlpha();
-            blocks = (group->m_IgnoreParentGroups || blocks) && group->m_BlocksRaycasts;
+        if (auto* group = c->As<CanvasGroup>()) {
+            m_CollectedGroups.push_back({group, group->GetAlpha(), group->m_BlocksRaycasts, group->m_IgnoreParentGroups, group->IsEnabled()});
+            if (group->IsEnabled()) {
+                alpha = (group->m_IgnoreParentGroups ? 1.f : alpha) * group->GetAlpha();
+                blocks = (group->m_IgnoreParentGroups || blocks) && group->m_BlocksRaycasts;
+            }
         }
-        vec2 lo, hi;
-        if (auto* mask = c->As<RectMask2D>(); mask && mask->IsEnabled() && mask->GetScreenBounds(lo, hi)) childClip = childClip.Intersect(lo, hi);
+        if (auto* mask = c->As<RectMask2D>()) {
+            CollectedMask& seen = m_CollectedMasks.emplace_back(CollectedMask{mask, mask->IsEnabled(), false, vec2(0), vec2(0)});
+            seen.bounded = mask->GetScreenBounds(seen.min, seen.max);
+            if (seen.enabled && seen.bounded) childClip = childClip.Intersect(seen.min, seen.max);
+        }
     }
     for (const auto& c : go.GetComponents())
-        if (auto* g = c->As<Graphic>(); g && g->IsAlive() && g->IsEnabled()) out.push_back({g, alpha, blocks, clip});
-    for (Transform* child : t.GetChildren()) Visit(*child, alpha, blocks, childClip, out);
+        if (auto* g = c->As<Graphic>(); g && g->IsAlive() && g->IsEnabled()) m_Items.push_back({g, alpha, blocks, clip});
+    for (Transform* child : t.GetChildren()) Visit(*child, alpha, blocks, childClip);
 }
+
+bool CanvasSystem::CollectedListHolds() {
+    if (!m_HasCollected || m_CollectedRoots.size() != m_Roots.size()) return false;
+    for (std::size_t i = 0; i < m_Roots.size(); ++i) {
+        const Scene* scene = m_Roots[i]->GetGameObject().GetScene();
+        if (m_CollectedRoots[i].canvas != m_Roots[i] || !scene || m_CollectedRoots[i].structure != scene->GetStructureVersion()) return false;
+    }
+    // Canvas groups and masks are few; their settings are plain fields and a mask follows its
+    // transform, so they are compared rather than stamped.
+    for (const CollectedGroup& g : m_CollectedGroups)
+        if (g.group->GetAlpha() != g.alpha || g.group->m_BlocksRaycasts != g.blocks || g.group->m_IgnoreParentGroups != g.ignoreParents ||
+            g.group->IsEnabled() != g.enabled)
+            return false;
+    for (const CollectedMask& m : m_CollectedMasks) {
+        vec2 lo(0), hi(0);
+        const bool bounded = m.mask->GetScreenBounds(lo, hi);
+        if (m.mask->IsEnabled() != m.enabled || bounded != m.bounded || (bounded && (lo != m.min || hi != m.max))) return false;
+    }
+    return true;
+}
+
+namespace {
 
 bool OverlapsClip(const Graphic& g, const UIClip& clip) {
     if (clip.max.x <= clip.min.x || clip.max.y <= clip.min.y) return false;
@@ -123,8 +172,18 @@ void DrawWithEffects(Graphic& g, UIDrawContext& ctx) {
 
 const std::vector<CanvasSystem::Item>& CanvasSystem::Collect() {
     UpdateLayout();
+    if (CollectedListHolds()) return m_Items;
     m_Items.clear();
-    for (Canvas* root : m_Roots) Visit(root->GetTransform(), 1.f, true, UIClip{}, m_Items);
+    m_CollectedRoots.clear();
+    m_CollectedGroups.clear();
+    m_CollectedMasks.clear();
+    for (Canvas* root : m_Roots) Visit(root->GetTransform(), 1.f, true, UIClip{});
+    // Stamped after the walk: a scene that changes later invalidates the list.
+    for (Canvas* root : m_Roots) {
+        const Scene* scene = root->GetGameObject().GetScene();
+        m_CollectedRoots.push_back({root, scene ? scene->GetStructureVersion() : 0});
+    }
+    m_HasCollected = true;
     return m_Items;
 }
 

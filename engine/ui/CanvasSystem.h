@@ -10,11 +10,22 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class GridLayoutGroup;
+class RectMask2D;
+class Transform;
 
-/// The canvases of one world: their layout every frame, the list of graphics in draw order that
-/// the event system hit-tests, and drawing (Render, order 100: after the 3D view, before the
-/// debug panel). Headless it lays out and collects but draws nothing.
+/// The canvases of one world: their layout, the list of graphics in draw order that the event
+/// system hit-tests, and drawing (Render, order 100: after the 3D view, before the debug panel).
+/// Headless it lays out but collects and draws nothing.
+///
+/// Both the layout and the list are kept while nothing they derive from changed: a canvas lays
+/// out again when its scene's tree changed (Scene::GetStructureVersion: objects made, destroyed,
+/// moved in the hierarchy, activated, components added or enabled), the screen or scale factor
+/// changed, or a grid's settings changed; rect transform setters lay their own subtree out at
+/// once. The list is collected again when the tree, a canvas group's settings or a rect mask's
+/// bounds changed. Moving a transform needs neither.
 class CanvasSystem final : public EngineSystem {
 public:
     CanvasSystem();
@@ -28,9 +39,15 @@ public:
 
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
+    void RegisterGrid(GridLayoutGroup& grid);
+    void UnregisterGrid(GridLayoutGroup& grid);
 
-    /// Lays out every root canvas for the current screen size.
+    /// Lays out every root canvas whose layout may have changed.
     void UpdateLayout();
+    /// Makes every canvas lay out at its next update (for changes no version stamp sees).
+    void SetLayoutDirty() { ++m_LayoutEpoch; }
+    /// Grows when every canvas must lay out again (SetLayoutDirty, a grid's settings changed).
+    std::uint64_t GetLayoutEpoch();
 
     struct Item {
         Graphic* graphic;     // valid until objects are destroyed or the hierarchy changes
@@ -52,13 +69,34 @@ public:
     bool GetLastDrawBounds(vec2& min, vec2& max) const;
 
 private:
+    /// What a collected list was built from, checked before it is used again.
+    struct CollectedRoot {
+        Canvas* canvas;
+        std::uint64_t structure;
+    };
+    struct CollectedGroup {
+        const CanvasGroup* group;
+        float alpha;
+        bool blocks, ignoreParents, enabled;
+    };
+    struct CollectedMask {
+        const RectMask2D* mask;
+        bool enabled, bounded;
+        vec2 min, max;
+    };
     std::vector<Canvas*>& SortedRoots();
-    void CollectUnder(Canvas& root);
+    bool CollectedListHolds();
+    void Visit(Transform& t, float alpha, bool blocks, UIClip clip);
 
     std::vector<Ref<Canvas>> m_Canvases;
+    std::vector<Ref<GridLayoutGroup>> m_Grids;
     std::vector<Canvas*> m_Roots;
     std::vector<Item> m_Items;
-    std::vector<float> m_AlphaStack;
+    std::vector<CollectedRoot> m_CollectedRoots;
+    std::vector<CollectedGroup> m_CollectedGroups;
+    std::vector<CollectedMask> m_CollectedMasks;
+    bool m_HasCollected = false;
+    std::uint64_t m_LayoutEpoch = 1;
     int m_LastVertices = 0, m_LastIndices = 0;
 };
 

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/CanvasSystem.h"
 
 namespace engine {
 
@@ -28,7 +30,27 @@ RS_REGISTER(GridLayoutGroup, "GridLayoutGroup") {
     b.Field<&GridLayoutGroup::m_ConstraintCount>("m_ConstraintCount");
 }
 
+void GridLayoutGroup::OnEnable() { CanvasSystem::Get().RegisterGrid(*this); }
+
+void GridLayoutGroup::OnDisable() {
+    if (auto* system = World::Current().FindSystem<CanvasSystem>()) system->UnregisterGrid(*this);
+}
+
+GridLayoutGroup::Settings GridLayoutGroup::Current() const {
+    return Settings{{m_Padding.m_Left, m_Padding.m_Right, m_Padding.m_Top, m_Padding.m_Bottom},
+                    m_CellSize,
+                    m_Spacing,
+                    static_cast<int>(m_StartCorner),
+                    static_cast<int>(m_StartAxis),
+                    static_cast<int>(m_ChildAlignment),
+                    static_cast<int>(m_Constraint),
+                    m_ConstraintCount};
+}
+
+bool GridLayoutGroup::SettingsChangedSinceArrange() const { return !(Current() == m_Arranged); }
+
 void GridLayoutGroup::Arrange(const UIRect& rect) {
+    m_Arranged = Current();
     int count = 0;
     for (Transform* child : GetTransform().GetChildren())
         if (child->GetGameObject().IsActiveSelf() && child->GetGameObject().GetComponent<RectTransform>()) ++count;

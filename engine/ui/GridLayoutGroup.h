@@ -38,9 +38,25 @@ public:
     vec2 GetSpacing() const { return m_Spacing; }
     const RectOffset& GetPadding() const { return m_Padding; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     /// Places the children in `rect` (this object's local rect); the layout pass calls it before
     /// laying the children out.
     void Arrange(const UIRect& rect);
+    /// True when a setting above was changed since the last Arrange (the canvases lay out again
+    /// only when something changed, and the settings are plain fields).
+    bool SettingsChangedSinceArrange() const;
+
+private:
+    struct Settings {
+        float padding[4] = {};
+        vec2 cellSize{0}, spacing{0};
+        int corner = 0, axis = 0, alignment = 0, constraint = 0, constraintCount = 0;
+        friend bool operator==(const Settings&, const Settings&) = default;
+    };
+    Settings Current() const;
+    Settings m_Arranged;
 };
 
 }  // namespace engine

@@ -147,6 +147,17 @@ static void LayoutChildren(Transform& t, const UIRect& rect) {
 
 void RectTransform::ForceUpdate() {
     if (!IsAlive()) return;
+    // A grid places its children: one of them changed is laid out by its grid, as the canvas's
+    // next full layout would do (canvases lay out only when their tree changed).
+    if (Transform* parent = GetTransform().GetParent()) {
+        GameObject& up = parent->GetGameObject();
+        auto* grid = up.GetComponent<GridLayoutGroup>();
+        auto* parentRect = grid && grid->IsActiveAndEnabled() ? up.GetComponent<RectTransform>() : nullptr;
+        if (parentRect) {
+            parentRect->ForceUpdate();
+            return;
+        }
+    }
     if (!m_Driven || !IsRootCanvasRect(*this)) ApplyLayout(ParentRect());
     LayoutChildren(GetTransform(), m_Rect);
 }

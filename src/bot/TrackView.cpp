@@ -8,6 +8,8 @@
 #include "data/Local/PlayerData.h"
 #include "economy/IncrementalManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -141,6 +143,9 @@ bool TrackView::Measure(const engine::Collider& collider, const TrackFrame& trac
     Extent& extent = m_Extents[collider.GetInstanceId()];
     const std::uint64_t version = t.GetVersion();
     if (!extent.inWorld || extent.version != version) {
+        // Each corner is sought from where the thing was last measured, or from the first corner.
+        bool hinted = extent.inWorld;
+        float hint = hinted ? (extent.box.minDistance + extent.box.maxDistance) * 0.5f : 0.f;
         extent.version = version;
         extent.inWorld = true;
         extent.box = TrackBox{};
@@ -149,8 +154,11 @@ bool TrackView::Measure(const engine::Collider& collider, const TrackFrame& trac
         const engine::vec3 half = HalfExtents(collider);
         for (int corner = 0; corner < 8; ++corner) {
             const engine::vec3 local((corner & 1 ? 1.f : -1.f) * half.x, (corner & 2 ? 1.f : -1.f) * half.y, (corner & 4 ? 1.f : -1.f) * half.z);
-            const RunnerGenerator::TrackPoint p = track.ToTrack(centre + rotation * local);
+            const engine::vec3 world = centre + rotation * local;
+            const RunnerGenerator::TrackPoint p = hinted ? track.ToTrack(world, hint) : track.ToTrack(world);
             extent.box.Add(p.distance, p.offset);
+            hinted = true;
+            hint = p.distance;
         }
     }
     box.Add(extent.box);
@@ -178,14 +186,67 @@ bool TrackView::MeasureFootprint(const engine::GameObject& army, const TrackFram
     return any;
 }
 
-const std::vector<engine::Ref<Interactable>>& TrackView::Gathered() {
-    const engine::World& world = engine::World::Current();
-    if (m_Gathered && world.GetObjectCount() == m_GatheredObjectCount) return m_Things;
-    std::vector<engine::Component*> found;
-    world.FindComponents(Interactable::StaticClass(), true, found);
+namespace {
+
+/// Which of the kinds the bot looks at a class is, in the order it tells them apart; false for
+/// the others.
+bool KindOf(const Interactable& thing, LaneThing::Kind& kind) {
+    if (thing.IsA<RunnerGenerator::Gate>()) kind = LaneThing::Kind::Gate;
+    else if (thing.IsA<RunnerGenerator::Obstacle>()) kind = LaneThing::Kind::Wall;
+    else if (thing.IsA<RunnerGenerator::CollectibleMoney>()) kind = LaneThing::Kind::Money;
+    else if (thing.IsA<RunnerGenerator::CollectibleSoldierCard>()) kind = LaneThing::Kind::Target;
+    else return false;
+    return true;
+}
+
+template <class T>
+int IndexIn(const std::vector<T>& list, const void* item) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (static_cast<const void*>(&*list[i]) == item) return static_cast<int>(i);
+    return -1;
+}
+
+/// A component's place in a walk of the world (scenes in load order, then each hierarchy depth
+/// first, an object's components before its children) as a key that sorts in that order: the
+/// scene, the root, the child index at each level down, then the component's index made
+/// negative so it comes before any child. False when a walk would not meet it (its tree is not
+/// in a loaded scene).
+bool WalkOrder(const engine::Component& component, std::vector<int>& key) {
+    key.clear();
+    const engine::GameObject& object = component.GetGameObject();
+    const auto& components = object.GetComponents();
+    const int own = IndexIn(components, &component);
+    if (own < 0) return false;
+    key.push_back(own - (1 << 30));
+    const engine::Transform* t = &object.GetTransform();
+    for (; t->GetParent(); t = t->GetParent()) key.push_back(IndexIn(t->GetParent()->GetChildren(), t));
+    const engine::GameObject& root = t->GetGameObject();
+    const engine::Scene* scene = root.GetScene();
+    if (!scene || !root.IsAlive()) return false;
+    const int rootIndex = IndexIn(scene->GetRootObjects(), &root);
+    const int sceneIndex = IndexIn(engine::World::Current().GetScenes().GetLoaded(), scene);
+    if (rootIndex < 0 || sceneIndex < 0) return false;
+    key.push_back(rootIndex);
+    key.push_back(sceneIndex);
+    std::reverse(key.begin(), key.end());
+    return true;
+}
+
+}  // namespace
+
+const std::vector<TrackView::Gathered>& TrackView::Gather() {
+    const std::uint64_t stamp = Interactable::GetPopulationStamp();
+    if (m_Gathered && stamp == m_GatheredStamp) return m_Things;
     m_Things.clear();
-    for (engine::Component* component : found) m_Things.emplace_back(static_cast<Interactable*>(component));
-    m_GatheredObjectCount = world.GetObjectCount();
+    for (const engine::Ref<Interactable>& ref : Interactable::GetWoken()) {
+        const Interactable* thing = ref.Get();
+        Gathered g;
+        if (!thing || !KindOf(*thing, g.kind) || !WalkOrder(*thing, g.walkOrder)) continue;
+        g.thing = ref;
+        m_Things.push_back(std::move(g));
+    }
+    std::sort(m_Things.begin(), m_Things.end(), [](const Gathered& a, const Gathered& b) { return a.walkOrder < b.walkOrder; });
+    m_GatheredStamp = stamp;
     m_Gathered = true;
     return m_Things;
 }
@@ -222,31 +283,32 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
     situation.gunOffset = 0;
     if (const Game::RunnerShooterController* gun = runner.m_RunnerShooterController.Get())
         if (const Game::BaseShooter* shooter = gun->GetCurrentShooter())
-            situation.gunOffset = track.ToTrack(shooter->GetTransform().GetPosition()).offset - centre;
+            situation.gunOffset = track.ToTrack(shooter->GetTransform().GetPosition(), footprint.minDistance).offset - centre;
 
     const engine::Transform& runnerRoot = runner.GetTransform().GetRoot();
-    for (const engine::Ref<Interactable>& ref : Gathered()) {
-        const Interactable* gathered = ref.Get();
-        if (!gathered || !gathered->GetGameObject().IsActiveInHierarchy()) continue;  // gone, or switched off
-        const Interactable& thing = *gathered;
+    for (const Gathered& gathered : Gather()) {
+        const Interactable* alive = gathered.thing.Get();
+        if (!alive || !alive->GetGameObject().IsActiveInHierarchy()) continue;  // gone, or switched off
+        const Interactable& thing = *alive;
         if (IsUnder(thing.GetGameObject(), runnerRoot)) continue;
         LaneThing lane;
-        if (const auto* gate = thing.As<RunnerGenerator::Gate>()) {
-            if (gate->m_State != Interactable::State::None) continue;  // passed, or its row is
-            lane.kind = LaneThing::Kind::Gate;
-            const auto* number = gate->As<RunnerGenerator::GateDefault>();
-            lane.worth = number ? GateWorth(*number) : kOtherGateWorth;
-        } else if (thing.IsA<RunnerGenerator::Obstacle>()) {
-            if (thing.m_State == Interactable::State::Broken) continue;
-            lane.kind = LaneThing::Kind::Wall;
-        } else if (thing.IsA<RunnerGenerator::CollectibleMoney>()) {
-            if (thing.m_State != Interactable::State::None) continue;
-            lane.kind = LaneThing::Kind::Money;
-        } else if (const auto* card = thing.As<RunnerGenerator::CollectibleSoldierCard>()) {
-            if (card->m_State != Interactable::State::None || card->m_isFull) continue;
-            lane.kind = LaneThing::Kind::Target;
-        } else {
-            continue;
+        lane.kind = gathered.kind;
+        switch (gathered.kind) {
+            case LaneThing::Kind::Gate: {
+                if (thing.m_State != Interactable::State::None) continue;  // passed, or its row is
+                const auto* number = thing.As<RunnerGenerator::GateDefault>();
+                lane.worth = number ? GateWorth(*number) : kOtherGateWorth;
+                break;
+            }
+            case LaneThing::Kind::Wall:
+                if (thing.m_State == Interactable::State::Broken) continue;
+                break;
+            case LaneThing::Kind::Money:
+                if (thing.m_State != Interactable::State::None) continue;
+                break;
+            case LaneThing::Kind::Target:
+                if (thing.m_State != Interactable::State::None || static_cast<const RunnerGenerator::CollectibleSoldierCard&>(thing).m_isFull) continue;
+                break;
         }
         TrackBox box;
         if (!MeasureInteractable(thing, track, box)) continue;  // switched off: nothing to meet

@@ -4,13 +4,17 @@
 // It only reads the world: the runner, its steering target, its gun, the gates, obstacles,
 // money and cards of the loaded scenes.
 //
-// Those things are gathered from the whole world once per level and again only when the world's
-// object count changes (a level's things are placed when it loads; pools and spawns add objects),
-// not walked every frame: the walk was a third of a headless run with the bot.
+// Those things are taken from the world's woken interactables (Interactable::GetWoken) once per
+// level and again only when one has woken or been destroyed since, never by walking the world's
+// thousands of objects (that walk, every frame, was a third of a headless run with the bot). One
+// that has not woken has never been active, so none the bot would look at is missed. Only the
+// kinds it looks at are kept, in the order a walk of the world would find them (the planner adds
+// up their costs in that order).
 //
 // Extents come from the colliders (their boxes' corners taken into the track's frame), so a
 // thing counts as wide as it really is on a curve. A collider's extent is kept until its
-// object moves, so a level's static things are measured once.
+// object moves, so a level's static things are measured once; one that moves is measured again
+// from where it was (the same answer as from scratch, found sooner).
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -78,10 +82,17 @@ private:
     };
     std::unordered_map<std::uint64_t, Extent> m_Extents;  // by collider instance id
 
-    /// The world's interactables, active or not, in the order a walk of the world finds them.
-    const std::vector<engine::Ref<RunnerGenerator::Interactable>>& Gathered();
-    std::vector<engine::Ref<RunnerGenerator::Interactable>> m_Things;
-    std::size_t m_GatheredObjectCount = 0;
+    /// An interactable of a kind the bot looks at, with its place in a walk of the world.
+    struct Gathered {
+        engine::Ref<RunnerGenerator::Interactable> thing;
+        LaneThing::Kind kind = LaneThing::Kind::Wall;
+        std::vector<int> walkOrder;
+    };
+    /// The woken interactables of the loaded scenes of the kinds the bot looks at, active or not,
+    /// in the order a walk of the world finds them.
+    const std::vector<Gathered>& Gather();
+    std::vector<Gathered> m_Things;
+    std::uint64_t m_GatheredStamp = 0;
     bool m_Gathered = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Register.h"
+#include "engine/core/World.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
 #include "game/Bullet.h"
@@ -24,7 +25,31 @@ RS_REGISTER(Interactable, "Interactable") {
     b.Field<&Interactable::m_State>("m_State");
 }
 
-void Interactable::Awake() { OnValidate(); }
+namespace {
+
+std::uint64_t g_PopulationStamp = 0;
+
+/// Per world: its woken interactables, in waking order.
+struct Woken {
+    std::vector<engine::Ref<Interactable>> list;
+};
+
+}  // namespace
+
+void Interactable::Awake() {
+    GetGameObject().GetWorld().Statics<Woken>().list.emplace_back(this);
+    ++g_PopulationStamp;
+    OnValidate();
+}
+
+void Interactable::OnDestroy() {
+    std::erase_if(GetGameObject().GetWorld().Statics<Woken>().list, [this](const engine::Ref<Interactable>& r) { return !r || r.Get() == this; });
+    ++g_PopulationStamp;
+}
+
+const std::vector<engine::Ref<Interactable>>& Interactable::GetWoken() { return engine::World::Current().Statics<Woken>().list; }
+
+std::uint64_t Interactable::GetPopulationStamp() { return g_PopulationStamp; }
 
 void Interactable::OnEnable() { FindModules(); }
 

@@ -50,6 +50,13 @@ public:
 
     /// The load-time checks of the authored values (OnValidate), then nothing else.
     void Awake() override;
+    void OnDestroy() override;
+    /// The current world's interactables that have woken (their objects were active at least
+    /// once) and are not destroyed, in waking order: a keeper of a list of the track's things
+    /// (the bot) reads this instead of walking the world, and only when GetPopulationStamp moved.
+    static const std::vector<engine::Ref<Interactable>>& GetWoken();
+    /// Grows whenever an interactable wakes or is destroyed, in any world.
+    static std::uint64_t GetPopulationStamp();
     /// Finds the modules.
     void OnEnable() override;
     /// Checks of the authored values that an editor would have made, run when the content

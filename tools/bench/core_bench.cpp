@@ -60,6 +60,47 @@ static void BM_FrameWithRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithRoutines)->Arg(300);
 
+class Tracker : public Mover {
+    RS_CLASS(Tracker, Mover)
+};
+RS_REGISTER(Tracker, "BenchTracker") {}
+
+// A component lookup on an object of eight components: the one asked for is last (a hit after
+// seven type tests), or absent (eight tests), as physics and layout ask every frame.
+static void BM_GetComponent(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    World world;
+    GameObject* go = GameObject::Create("busy");
+    for (int i = 0; i < 6; ++i) go->AddComponent<Mover>();
+    go->AddComponent<Waiter>();
+    const bool hit = state.range(0) != 0;
+    for (auto _ : state) {
+        if (hit) benchmark::DoNotOptimize(go->GetComponent<Waiter>());
+        else benchmark::DoNotOptimize(go->GetComponent<Tracker>());
+    }
+}
+BENCHMARK(BM_GetComponent)->ArgName("hit")->Arg(1)->Arg(0);
+
+// Every component of a type in the loaded scenes: a walk of the whole tree.
+static void BM_FindComponents(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    World world;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject* go = GameObject::Create("m");
+        go->AddComponent<Mover>();
+        if (i % 10 == 0) go->AddComponent<Tracker>();
+        GameObject::Create("child")->GetTransform().SetParent(&go->GetTransform());
+    }
+    std::vector<Component*> found;
+    for (auto _ : state) {
+        found.clear();
+        world.FindComponents(Tracker::StaticClass(), true, found);
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_FindComponents)->Arg(2000);
+
 static void BM_InstantiateTemplate(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     World world;

@@ -1,5 +1,6 @@
-// Spline and path follower costs: evaluation at a distance, nearest point to a position, one
-// follower frame, and building a road-length spline.
+// Spline and path follower costs: evaluation at a distance, nearest point to a position (from
+// scratch, from a hint, and the full scan it must match), one follower frame, and building a
+// road-length spline.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,6 +53,32 @@ void BM_SplineProject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplineProject);
+
+// A thing beside the road that moves on a little each frame, projected from where it was.
+void BM_SplineProjectNear(benchmark::State& state) {
+    Spline s(Track(), false);
+    float z = 0, last = 0;
+    for (auto _ : state) {
+        const SplineSample at = s.ProjectNear({2.5f, 0.5f, z}, last);
+        last = at.distance;
+        benchmark::DoNotOptimize(at);
+        z += 0.137f;
+        if (z > 312) z = 0;
+    }
+}
+BENCHMARK(BM_SplineProjectNear);
+
+// The reference every search must match: every chord measured.
+void BM_SplineProjectFullScan(benchmark::State& state) {
+    Spline s(Track(), false);
+    float z = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.ProjectByFullScan({2.5f, 0.5f, z}));
+        z += 1.37f;
+        if (z > 312) z = 0;
+    }
+}
+BENCHMARK(BM_SplineProjectFullScan);
 
 void BM_PathFollowerFrame(benchmark::State& state) {
     WorldScope world;

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -75,6 +76,37 @@ void BM_Layout(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * 5);  // rects per row (with the row)
 }
 BENCHMARK(BM_Layout)->Arg(25)->Arg(100);
+
+// A whole layout, as after a screen opens or the screen size changes.
+void BM_LayoutAfterChange(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    World world;
+    BuildListScreen(static_cast<int>(state.range(0)));
+    CanvasSystem& canvases = CanvasSystem::Get();
+    canvases.UpdateLayout();
+    for (auto _ : state) {
+        canvases.SetLayoutDirty();
+        canvases.UpdateLayout();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 5);
+}
+BENCHMARK(BM_LayoutAfterChange)->Arg(25)->Arg(100);
+
+// The hit-test list of a frame in which the tree changed (a graphic switched on or off).
+void BM_CollectAfterChange(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    World world;
+    BuildListScreen(static_cast<int>(state.range(0)));
+    CanvasSystem& canvases = CanvasSystem::Get();
+    auto* image = FindObjectOfType<Image>();
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        image->SetEnabled(on);
+        benchmark::DoNotOptimize(canvases.Collect().size());
+    }
+}
+BENCHMARK(BM_CollectAfterChange)->Arg(25)->Arg(100);
 
 void BM_RaycastTopmost(benchmark::State& state) {
     Log::SetConsoleEnabled(false);

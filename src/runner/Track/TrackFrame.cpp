@@ -26,12 +26,25 @@ engine::SplineSample TrackFrame::SampleAt(float distance) const {
     return straight;
 }
 
+namespace {
+
+TrackPoint Across(const engine::vec3& world, const engine::SplineSample& s) {
+    const engine::vec3 d = world - s.position;
+    return {s.distance, glm::dot(d, s.Right()), glm::dot(d, s.up)};
+}
+
+}  // namespace
+
 TrackPoint TrackFrame::ToTrack(const engine::vec3& world) const {
     const engine::SplinePath* path = m_Path.Get();
     if (!path) return {world.z, world.x, world.y};
-    const engine::SplineSample s = path->Project(world);
-    const engine::vec3 d = world - s.position;
-    return {s.distance, glm::dot(d, s.Right()), glm::dot(d, s.up)};
+    return Across(world, path->Project(world));
+}
+
+TrackPoint TrackFrame::ToTrack(const engine::vec3& world, float hintDistance) const {
+    const engine::SplinePath* path = m_Path.Get();
+    if (!path) return {world.z, world.x, world.y};
+    return Across(world, path->ProjectNear(world, hintDistance));
 }
 
 engine::vec3 TrackFrame::ToWorld(const TrackPoint& point) const {

@@ -30,6 +30,9 @@ public:
     const engine::SplinePath* GetPath() const { return m_Path.Get(); }
 
     TrackPoint ToTrack(const engine::vec3& world) const;
+    /// The same point as ToTrack, found faster when `hintDistance` is near its distance (where a
+    /// moving thing was last frame): any hint gives ToTrack's answer.
+    TrackPoint ToTrack(const engine::vec3& world, float hintDistance) const;
     engine::vec3 ToWorld(const TrackPoint& point) const;
     /// The road's frame at a distance: looking along the path, up from the road.
     engine::SplineSample SampleAt(float distance) const;

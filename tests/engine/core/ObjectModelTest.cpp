@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Journal.h"
 #include "TestWorld.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Files.h"
 #include "engine/core/TransformChanges.h"
@@ -241,6 +244,72 @@ TEST(HookMaskTest, OnlyOverriddenFrameHooksAreCalled) {
 }  // namespace
 
 namespace {
+TEST_F(ObjectModelTest, AScenesStructureVersionChangesWithItsTreeButNotWithMoves) {
+    GameObject* root = MakeObject("Root");
+    GameObject* a = MakeObject("A", &root->GetTransform());
+    GameObject* b = MakeObject("B", &root->GetTransform());
+    Recorder* recorder = a->AddComponent<Recorder>();
+    Scene& scene = *root->GetScene();
+    Scene* other = World().GetScenes().CreateScene("Other");
+    GameObject* elsewhere = World().CreateObject("Elsewhere", other);
+    ASSERT_NE(other, &scene);
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"an object made", [&] { MakeObject("New", &root->GetTransform()); }, true},
+        {"a component added", [&] { b->AddComponent<Recorder>(); }, true},
+        {"a behaviour disabled", [&] { recorder->SetEnabled(false); }, true},
+        {"a behaviour enabled", [&] { recorder->SetEnabled(true); }, true},
+        {"a child deactivated", [&] { b->SetActive(false); }, true},
+        {"a child's own flag set under an inactive parent", [&] { root->SetActive(false), a->SetActive(false); }, true},
+        {"reactivated", [&] { root->SetActive(true), a->SetActive(true), b->SetActive(true); }, true},
+        {"siblings reordered", [&] { b->GetTransform().SetAsFirstSibling(); }, true},
+        {"a child made a root", [&] { b->GetTransform().SetParent(nullptr); }, true},
+        {"a root moved under another", [&] { b->GetTransform().SetParent(&a->GetTransform()); }, true},
+        {"a component destroyed", [&] { World().DestroyNow(recorder); }, true},
+        {"an object destroyed", [&] { World().DestroyNow(b); }, true},
+        {"a transform moved", [&] { a->GetTransform().SetLocalPosition({3, 4, 5}); }, false},
+        {"a transform turned and scaled", [&] { root->GetTransform().SetEulerAngles({0, 30, 0}), root->GetTransform().SetLocalScale(vec3(2)); }, false},
+        {"an object of another scene activated", [&] { elsewhere->SetActive(false); }, false},
+        {"a layer and a tag set", [&] { a->SetLayer(3), a->SetTag("Player"); }, false},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = scene.GetStructureVersion();
+        c.apply();
+        if (c.counts) EXPECT_NE(scene.GetStructureVersion(), before) << c.change;
+        else EXPECT_EQ(scene.GetStructureVersion(), before) << c.change;
+    }
+
+    // An object that moves to another scene changes both.
+    const std::uint64_t here = scene.GetStructureVersion(), there = other->GetStructureVersion();
+    a->GetTransform().SetParent(&elsewhere->GetTransform());
+    EXPECT_NE(scene.GetStructureVersion(), here);
+    EXPECT_NE(other->GetStructureVersion(), there);
+    EXPECT_NE(scene.GetStructureVersion(), other->GetStructureVersion()) << "no two scenes share a version";
+}
+
+TEST(ClassInfoTest, TypeTestsHoldAtEveryDepthAlsoBeyondTheAncestryTable) {
+    // A chain deeper than the table of ancestors: the tests must agree with a walk of the bases.
+    constexpr std::size_t kDepth = ClassInfo::kAncestryDepth + 6;
+    std::vector<ClassInfo> chain(kDepth);
+    for (std::size_t i = 1; i < kDepth; ++i) chain[i].SetBase(&chain[i - 1]);
+    ClassInfo unrelated;
+    for (std::size_t i = 0; i < kDepth; ++i) {
+        for (std::size_t j = 0; j < kDepth; ++j) EXPECT_EQ(chain[i].IsA(chain[j]), j <= i) << i << " is a " << j;
+        EXPECT_FALSE(chain[i].IsA(unrelated));
+        EXPECT_FALSE(unrelated.IsA(chain[i]));
+    }
+    // The engine's own classes.
+    EXPECT_TRUE(Transform::StaticClass().IsA(Component::StaticClass()));
+    EXPECT_TRUE(Transform::StaticClass().IsA(Reflected::StaticClass()));
+    EXPECT_FALSE(Transform::StaticClass().IsA(Behaviour::StaticClass()));
+    EXPECT_FALSE(Component::StaticClass().IsA(Transform::StaticClass()));
+}
+
 TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors) {
     WorldScope world;
     GameObject* parent = GameObject::Create("P");

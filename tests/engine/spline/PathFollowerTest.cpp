@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,41 @@ protected:
     }
     static std::vector<vec3> Bend() { return {{0, 0, 0}, {0, 0, 2}, {0.5f, 0, 3}, {6, 0, 14}, {6, 0, 15}, {0, 0, 30}, {-1, 0, 31}}; }
 };
+
+// The world-space curve is kept between queries and rebuilt when anything it is made of changes,
+// the fields edited directly included; a query with nothing changed rebuilds nothing.
+TEST_F(PathFollowerTest, APathsCurveIsRebuiltExactlyWhenItsPointsFlagsOrPoseChange) {
+    SplinePath* path = MakePath(Bend());
+    const std::uint64_t first = path->GetRevision();
+    path->Project({1, 0, 5});
+    path->Evaluate(3);
+    EXPECT_EQ(path->GetRevision(), first) << "queries alone";
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"a point moved", [&] { path->m_Points[3].x += 0.5f; }},
+        {"a point added", [&] { path->m_Points.push_back({-2, 0, 40}); }},
+        {"a point taken away", [&] { path->m_Points.pop_back(); }},
+        {"closed", [&] { path->m_Closed = true; }},
+        {"made straight-lined", [&] { path->m_Type = SplineType::Linear; }},
+        {"its object moved", [&] { path->GetTransform().SetPosition({0, 0, 3}); }},
+    };
+    std::uint64_t revision = path->GetRevision();
+    for (const Edit& e : edits) {
+        const float before = path->GetLength();
+        e.apply();
+        EXPECT_EQ(path->GetRevision(), revision + 1) << e.name;
+        revision = path->GetRevision();
+        EXPECT_EQ(path->GetRevision(), revision) << e.name << ", asked again";
+        if (std::string(e.name) != "its object moved") {
+            EXPECT_NE(path->GetLength(), before) << e.name;
+        }
+    }
+    path->m_Points[2] = path->m_Points[2];
+    EXPECT_EQ(path->GetRevision(), revision) << "a point set to its own value";
+}
 
 TEST_F(PathFollowerTest, SpeedIsUniformAlongCurvesInUnitsPerSecond) {
     SplinePath* path = MakePath(Bend());

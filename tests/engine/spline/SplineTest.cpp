@@ -204,3 +204,63 @@ TEST(SplineTest, DegenerateInputGivesFiniteAnswers) {
     EXPECT_NEAR(glm::dot(up.up, up.tangent), 0, 1e-5f);
     EXPECT_NEAR(glm::length(up.up), 1, 1e-5f);
 }
+
+// The nearest-point search walks a tree of boxes around the chords and skips what is further
+// than its best so far; started from a hint it seeds that bound elsewhere. Either way it must
+// land on exactly the chord a scan of every chord finds (the first of equally near ones), so
+// every answer is compared bit for bit with the full scan, with hints right, wrong and absurd.
+TEST(SplineTest, TheTreeSearchAndEveryHintGiveTheFullScansAnswer) {
+    std::vector<vec3> hairpins;
+    for (int i = 0; i < 40; ++i) hairpins.push_back({(i / 4) % 2 == 0 ? 0.f : 12.f, 0.1f * static_cast<float>(i % 3), 4.f * static_cast<float>(i % 4) + 2.f * static_cast<float>(i / 8)});
+    struct Case {
+        const char* name;
+        Spline spline;
+    };
+    const Case cases[] = {
+        {"an open S bend", Spline(UnevenBend(), false)},
+        {"the S bend closed", Spline(UnevenBend(), true)},
+        {"a loop", Spline(Circle(9, 12), true)},
+        {"hairpins", Spline(hairpins, false)},
+        {"a polyline", Spline({{0, 0, 0}, {0, 0, 10}, {7, 0, 12}, {7, 0, 0}}, false, SplineType::Linear)},
+    };
+    for (const Case& c : cases) {
+        const Spline& s = c.spline;
+        const float length = s.GetLength();
+        const float hints[] = {0, length, length * 0.5f, -50, 1e9f, std::nanf("")};
+        int compared = 0;
+        for (float d = -3; d <= length + 3; d += 0.37f) {
+            const SplineSample on = s.Evaluate(d);
+            // Past the ends of an open curve the points run on along its end tangents.
+            const vec3 base = d < 0 || d > length ? on.position + (d < 0 ? d : d - length) * on.tangent : on.position;
+            for (const vec3& offset : {vec3(0), 2.5f * on.Right(), -4.f * on.Right() + vec3(0, 1.5f, 0), vec3(0, 7, 0), 9.f * on.Right()}) {
+                const vec3 q = base + offset;
+                const SplineSample full = s.ProjectByFullScan(q);
+                EXPECT_TRUE(s.Project(q) == full) << c.name << " at " << d;
+                EXPECT_TRUE(s.ProjectNear(q, full.distance) == full) << c.name << " at " << d << ", hint on the answer";
+                EXPECT_TRUE(s.ProjectNear(q, d + 6) == full) << c.name << " at " << d << ", hint ahead";
+                for (float hint : hints) EXPECT_TRUE(s.ProjectNear(q, hint) == full) << c.name << " at " << d << ", hint " << hint;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 50) << c.name;
+    }
+}
+
+// Two legs of a U exactly as near as each other: the first along the curve wins, even when the
+// hint points at the second, and a seam point of a loop is found from a hint across the seam.
+TEST(SplineTest, EquallyNearPartsGoToTheFirstWhateverTheHint) {
+    const Spline u({{-2, 0, 0}, {-2, 0, 10}, {2, 0, 10}, {2, 0, 0}}, false, SplineType::Linear);
+    const vec3 middle(0, 0, 5);
+    const SplineSample full = u.ProjectByFullScan(middle);
+    EXPECT_FLOAT_EQ(full.distance, 5) << "on the first leg";
+    for (float hint : {0.f, 5.f, 14.f, 19.f, 24.f}) EXPECT_TRUE(u.ProjectNear(middle, hint) == full) << "hint " << hint;
+    EXPECT_TRUE(u.Project(middle) == full);
+
+    const Spline loop(Circle(8, 10), true);
+    for (const vec3& q : {vec3(0.01f, 0, 10.5f), vec3(-0.01f, 0, 9.5f), vec3(0, 0, 10)}) {
+        const SplineSample seam = loop.ProjectByFullScan(q);
+        for (float hint : {0.f, loop.GetLength() - 0.1f, loop.GetLength() + 0.2f, -0.3f}) EXPECT_TRUE(loop.ProjectNear(q, hint) == seam) << "hint " << hint;
+    }
+    const Spline nothing;
+    EXPECT_TRUE(nothing.ProjectNear({1, 2, 3}, 4) == nothing.Project({1, 2, 3}));
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/core/NumberFormat.h"
 #include "engine/core/Transform.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/feedback/FeedbackWait.h"
@@ -243,6 +245,54 @@ TEST_F(InteractableTest, TheHealthIndicatorEasesTowardsTheHealthAndShowsWholeNum
     Step(200);
     EXPECT_NEAR(indicator->m_CurrentValue, 12.3f, 1e-3f);
     EXPECT_EQ(text->GetText(), "HP 12");
+}
+
+TEST_F(InteractableTest, TheHealthIndicatorWritesItsLabelAgainWhenTheHealthTheAffixesOrTheLabelChange) {
+    Interactable* target = MakeTarget(HealthType::Health, 40);
+    engine::GameObject* label = MakeObject("Label", &target->GetTransform());
+    label->SetActive(false);
+    auto* text = label->AddComponent<engine::TextLabel>();
+    auto* indicator = label->AddComponent<UI::InteractableHealthIndicator>();
+    indicator->m_TxtValue = text;
+    label->SetActive(true);
+    Step(400);
+    ASSERT_EQ(text->GetText(), "40");
+
+    Health(*target).TakeDamage(15);
+    Step(2);
+    EXPECT_NE(text->GetText(), "40") << "eases down at once";
+    Step(400);
+    EXPECT_EQ(text->GetText(), "25");
+
+    text->SetText("stale");  // someone else wrote the label
+    Step(1);
+    EXPECT_EQ(text->GetText(), "25");
+    indicator->m_PostFix = " HP";
+    Step(1);
+    EXPECT_EQ(text->GetText(), "25 HP");
+    indicator->m_PretFix = "x";
+    Step(1);
+    EXPECT_EQ(text->GetText(), "x25 HP");
+}
+
+TEST(HealthIndicatorNumberTest, ThePlainWholeNumberIsWhatTheLabelFormatWrites) {
+    // Wherever the shortcut answers, it must give the whole number the format "0" writes.
+    std::vector<float> values = {0.f, -0.f, 0.4f, -0.4f, 0.6f, -0.6f, 2.5f, 3.5f, 2.39f, 2.61f, 99999.4f, 999999.f, 1e6f, 1.5e7f, 12.3f};
+    for (float v = -300.f; v < 300.f; v += 0.0137f) values.push_back(v);
+    for (float v = 99990.f; v < 100010.f; v += 0.0731f) values.push_back(v);
+    for (float v = 999000.f; v < 1000100.f; v += 3.17f) values.push_back(v);
+    int answered = 0;
+    for (float v : values) {
+        double whole = 0;
+        if (!UI::InteractableHealthIndicator::PlainWholeNumber(v, whole)) continue;
+        ++answered;
+        const double written = std::stod(engine::NumberFormat::Format(v, "0"));
+        ASSERT_EQ(written, whole) << "for " << v;
+    }
+    EXPECT_GT(answered, static_cast<int>(values.size()) / 2) << "the shortcut answers for most values";
+    double whole = 0;
+    EXPECT_FALSE(UI::InteractableHealthIndicator::PlainWholeNumber(2.5f, whole)) << "a half is left to the format";
+    EXPECT_FALSE(UI::InteractableHealthIndicator::PlainWholeNumber(std::numeric_limits<float>::quiet_NaN(), whole));
 }
 
 TEST_F(InteractableTest, AStickmanLevelOutsideOneToFourIsClampedWhenTheContentLoads) {
