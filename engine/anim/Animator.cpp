@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/anim/PoseCache.h"
 #include "engine/anim/StickFigureRig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -54,6 +55,7 @@ bool Animator::Bind() {
     }
     m_State = c->GetDefaultState();
     ++m_StateChanges;
+    Unsettle();
     return true;
 }
 
@@ -82,32 +84,42 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, const
     return index;
 }
 
-void Animator::SetTrigger(std::string_view name) {
-    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "trigger"); i >= 0) m_Values[static_cast<std::size_t>(i)].b = true;
-}
-void Animator::ResetTrigger(std::string_view name) {
-    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "trigger"); i >= 0) m_Values[static_cast<std::size_t>(i)].b = false;
-}
+// Setters unsettle the animator only when they change a value: a float set every frame to what
+// it was costs no look at the transitions.
+void Animator::SetTrigger(std::string_view name) { SetBoolValue(Parameter(name, AnimatorParameterType::Trigger, "trigger"), true); }
+void Animator::ResetTrigger(std::string_view name) { SetBoolValue(Parameter(name, AnimatorParameterType::Trigger, "trigger"), false); }
 bool Animator::IsTriggerSet(std::string_view name) const {
     const int i = Parameter(name, AnimatorParameterType::Trigger, "trigger");
     return i >= 0 && m_Values[static_cast<std::size_t>(i)].b;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (const int i = Parameter(name, AnimatorParameterType::Float, "float"); i >= 0) m_Values[static_cast<std::size_t>(i)].f = value;
+    if (const int i = Parameter(name, AnimatorParameterType::Float, "float"); i >= 0) {
+        float& f = m_Values[static_cast<std::size_t>(i)].f;
+        if (!(f == value)) Unsettle();
+        f = value;
+    }
 }
 float Animator::GetFloat(std::string_view name) const {
     const int i = Parameter(name, AnimatorParameterType::Float, "float");
     return i >= 0 ? m_Values[static_cast<std::size_t>(i)].f : 0.f;
 }
-void Animator::SetBool(std::string_view name, bool value) {
-    if (const int i = Parameter(name, AnimatorParameterType::Bool, "bool"); i >= 0) m_Values[static_cast<std::size_t>(i)].b = value;
+void Animator::SetBool(std::string_view name, bool value) { SetBoolValue(Parameter(name, AnimatorParameterType::Bool, "bool"), value); }
+void Animator::SetBoolValue(int parameter, bool value) {
+    if (parameter < 0) return;
+    bool& b = m_Values[static_cast<std::size_t>(parameter)].b;
+    if (b != value) Unsettle();
+    b = value;
 }
 bool Animator::GetBool(std::string_view name) const {
     const int i = Parameter(name, AnimatorParameterType::Bool, "bool");
     return i >= 0 && m_Values[static_cast<std::size_t>(i)].b;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (const int i = Parameter(name, AnimatorParameterType::Int, "int"); i >= 0) m_Values[static_cast<std::size_t>(i)].i = value;
+    if (const int i = Parameter(name, AnimatorParameterType::Int, "int"); i >= 0) {
+        int& n = m_Values[static_cast<std::size_t>(i)].i;
+        if (n != value) Unsettle();
+        n = value;
+    }
 }
 int Animator::GetInteger(std::string_view name) const {
     const int i = Parameter(name, AnimatorParameterType::Int, "int");
@@ -130,6 +142,7 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     m_Time = std::max(0.f, normalizedTime);
     m_Fading = false;
     ++m_StateChanges;
+    Unsettle();
     return true;
 }
 
@@ -191,6 +204,7 @@ void Animator::Take(const AnimatorTransition& t) {
     m_State = t.to;
     m_Time = 0;
     ++m_StateChanges;
+    Unsettle();
 }
 
 bool Animator::TryTransitions() {
@@ -214,7 +228,8 @@ bool Animator::Listens(const AnimatorTransition& t, int parameter) const {
     return false;
 }
 
-void Animator::DropUnheardTriggers() {
+bool Animator::DropUnheardTriggers() {
+    bool dropped = false;
     for (std::size_t p = 0; p < m_Values.size(); ++p) {
         if (!m_Values[p].b || m_Bound->m_Parameters[p].m_Type != AnimatorParameterType::Trigger) continue;
         const int param = static_cast<int>(p);
@@ -222,8 +237,18 @@ void Animator::DropUnheardTriggers() {
         for (const AnimatorTransition& t : m_Bound->m_AnyStateTransitions)
             heard = heard || ((t.to != m_State || t.m_CanTransitionToSelf) && Listens(t, param));
         for (const AnimatorTransition& t : m_Bound->m_States[static_cast<std::size_t>(m_State)].m_Transitions) heard = heard || Listens(t, param);
-        if (!heard) m_Values[p].b = false;
+        if (!heard) {
+            m_Values[p].b = false;
+            dropped = true;  // an IfNot on it may hold now
+        }
     }
+    return dropped;
+}
+
+bool Animator::MayTransition() const {
+    if (!m_Settled || m_SettledRevision != m_Bound->GetRevision()) return true;
+    // An exit time comes with the state's own time, which moves every frame.
+    return m_Bound->m_States[static_cast<std::size_t>(m_State)].exitTimed || m_Bound->IsAnyStateExitTimed();
 }
 
 // --- time and events ------------------------------------------------------------------------
@@ -281,8 +306,12 @@ void Animator::FireEvents(double from, double to) {
 void Animator::Advance(float dt) {
     if (m_Controller.Get() != m_Bound) Bind();
     if (!m_Bound || m_State < 0) return;
-    TryTransitions();
-    DropUnheardTriggers();
+    if (MayTransition()) {
+        const bool took = TryTransitions();
+        const bool dropped = DropUnheardTriggers();
+        m_Settled = !took && !dropped;
+        m_SettledRevision = m_Bound->GetRevision();
+    }
 
     const AnimatorState& s = m_Bound->m_States[static_cast<std::size_t>(m_State)];
     const double step = static_cast<double>(dt) * static_cast<double>(GetCurrentSpeed()) / static_cast<double>(s.m_Length);
@@ -300,15 +329,21 @@ void Animator::Advance(float dt) {
 
     const AnimatorState& now = m_Bound->m_States[static_cast<std::size_t>(m_State)];
     if (now.m_Pose == PoseKind::None) return;
-    StickPose pose = EvaluatePose(now.m_Pose, GetNormalizedTime());
+    // Figures in step share the evaluated pose and its joint rotations.
+    const PoseCache::Entry& target = PoseCache::Shared().Get(now.m_Pose, GetNormalizedTime());
+    StickFigureRig* rig = m_Rig.Get();
     if (m_Fading) {
         m_FadeElapsed += dt;
         const float t = m_FadeDuration > 0 ? m_FadeElapsed / m_FadeDuration : 1.f;
-        if (t >= 1.f) m_Fading = false;
-        else pose = BlendPoses(m_FromPose, pose, t);
+        if (t < 1.f) {
+            m_Pose = BlendPoses(m_FromPose, target.pose, t);
+            if (rig) rig->ApplyPose(m_Pose);
+            return;
+        }
+        m_Fading = false;
     }
-    m_Pose = pose;
-    if (StickFigureRig* rig = m_Rig.Get()) rig->ApplyPose(m_Pose);
+    m_Pose = target.pose;
+    if (rig) rig->ApplyPose(target.pose, target.rotations);
 }
 
 }  // namespace engine

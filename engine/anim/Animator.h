@@ -69,11 +69,14 @@ private:
         bool b = false;
     };
     bool Bind();
+    void SetBoolValue(int parameter, bool value);
     int Parameter(std::string_view name, AnimatorParameterType type, const char* what) const;
     bool Holds(const AnimatorTransition& t) const;
     void Take(const AnimatorTransition& t);
     bool TryTransitions();
-    void DropUnheardTriggers();
+    bool DropUnheardTriggers();
+    bool MayTransition() const;
+    void Unsettle() { m_Settled = false; }
     bool Listens(const AnimatorTransition& t, int parameter) const;
     void FireEvents(double from, double to);
     void FireEvent(const AnimationEvent& e);
@@ -87,6 +90,10 @@ private:
     bool m_Fading = false;
     float m_FadeElapsed = 0, m_FadeDuration = 0;
     std::uint64_t m_StateChanges = 0;
+    // No transition held at the last look and nothing they depend on (parameters, state, the
+    // controller's revision) changed since: the next frame need not look again.
+    bool m_Settled = false;
+    std::uint64_t m_SettledRevision = 0;
     Ref<StickFigureRig> m_Rig;
     mutable std::vector<std::string> m_Warned;
 };

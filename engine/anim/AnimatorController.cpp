@@ -86,6 +86,10 @@ bool ModeFits(ConditionMode mode, AnimatorParameterType type) {
     return false;
 }
 
+bool ExitTimed(const std::vector<AnimatorTransition>& transitions) {
+    return std::any_of(transitions.begin(), transitions.end(), [](const AnimatorTransition& t) { return t.to >= 0 && t.m_HasExitTime; });
+}
+
 }  // namespace
 
 int AnimatorController::ResolveTransition(AnimatorTransition& t, const std::string& where) {
@@ -135,9 +139,12 @@ int AnimatorController::Resolve() {
         std::stable_sort(s.m_Events.begin(), s.m_Events.end(), [](const AnimationEvent& a, const AnimationEvent& b) { return a.m_Time < b.m_Time; });
         for (std::size_t i = 0; i < s.m_Transitions.size(); ++i)
             problems += ResolveTransition(s.m_Transitions[i], "state \"" + s.m_Name + "\" m_Transitions[" + std::to_string(i) + "]");
+        s.exitTimed = ExitTimed(s.m_Transitions);
     }
     for (std::size_t i = 0; i < m_AnyStateTransitions.size(); ++i)
         problems += ResolveTransition(m_AnyStateTransitions[i], "m_AnyStateTransitions[" + std::to_string(i) + "]");
+    m_AnyStateExitTimed = ExitTimed(m_AnyStateTransitions);
+    ++m_Revision;
     m_DefaultStateIndex = m_DefaultState.empty() ? (m_States.empty() ? -1 : 0) : FindState(m_DefaultState);
     if (!m_DefaultState.empty() && m_DefaultStateIndex < 0) {
         Log::Error(Where() + ": m_DefaultState: no state named \"" + m_DefaultState + "\"; the first state is used");

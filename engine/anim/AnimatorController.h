@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,7 @@ public:
     std::vector<AnimationEvent> m_Events;
     std::vector<AnimatorTransition> m_Transitions;
     int speedParameter = -1;        // resolved index
+    bool exitTimed = false;         // resolved: a way out of it waits for an exit time
 };
 
 /// An animation controller authored as data:
@@ -98,12 +100,19 @@ public:
     int FindState(std::string_view name) const;
     int FindParameter(std::string_view name) const;
     int GetDefaultState() const { return m_DefaultStateIndex; }
+    /// Whether a transition from any state waits for an exit time.
+    bool IsAnyStateExitTimed() const { return m_AnyStateExitTimed; }
+    /// Grows with every Resolve, so an animator can tell that the transitions it last found
+    /// closed may have changed.
+    std::uint64_t GetRevision() const { return m_Revision; }
 
 private:
     int ResolveTransition(AnimatorTransition& t, const std::string& where);
     std::string Where() const;
     int m_DefaultStateIndex = -1;
     bool m_Resolved = false;
+    bool m_AnyStateExitTimed = false;
+    std::uint64_t m_Revision = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
@@ -100,6 +102,14 @@ void Transform::SetLocalPosition(const vec3& p) {
 }
 void Transform::SetLocalRotation(const quat& r) {
     m_LocalRotation = glm::normalize(r);
+    MarkDirty();
+}
+void Transform::SetNormalizedLocalRotation(const quat& unit) {
+    if (!RS_CHECK(std::abs(glm::dot(unit, unit) - 1.f) < 1e-4f, "SetNormalizedLocalRotation needs a unit quaternion on " + GetGameObject().GetPath())) {
+        SetLocalRotation(unit);
+        return;
+    }
+    m_LocalRotation = unit;
     MarkDirty();
 }
 void Transform::SetLocalScale(const vec3& s) {

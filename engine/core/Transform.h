@@ -33,6 +33,11 @@ public:
     void SetLocalPosition(const vec3& p);
     const quat& GetLocalRotation() const { return m_LocalRotation; }
     void SetLocalRotation(const quat& r);
+    /// As SetLocalRotation for a rotation the caller normalised already (a rig's cached pose):
+    /// it is stored as given, so what is read back is bit for bit what was set, and comparing the
+    /// two tells whether a joint needs writing again. A rotation that is not unit is a caller
+    /// error (checked; normalised on the safe path).
+    void SetNormalizedLocalRotation(const quat& unit);
     vec3 GetLocalEulerAngles() const { return QuatToEuler(m_LocalRotation); }
     void SetLocalEulerAngles(const vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
     const vec3& GetLocalScale() const { return m_LocalScale; }
@@ -94,20 +99,23 @@ private:
     void Recompute() const;
     void ApplyParent(Transform* parent);
 
+    // What a change writes and marks comes first, together, so that setting a local value (the
+    // rigs set a dozen every frame per figure) touches as few cache lines as it can; the cached
+    // world values, written only when read, come after.
+    mutable bool m_Dirty = true;
+    std::int32_t m_ChangeSlot = -1;  // in the change list, or -1
     vec3 m_LocalPosition{0};
     quat m_LocalRotation = kIdentityRotation;
     vec3 m_LocalScale{1};
-    Transform* m_Parent = nullptr;
-    std::vector<Transform*> m_Children;
-
-    mutable mat4 m_LocalToWorld{1};
-    mutable quat m_WorldRotation = kIdentityRotation;
-    mutable vec3 m_LossyScale{1};
-    mutable bool m_Dirty = true;
     std::uint64_t m_ChangeStamp = 0;  // the global change counter when this transform last changed
     TransformChanges* m_ChangeList = nullptr;  // while watched
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
     std::uint32_t m_Watchers = 0;
-    std::int32_t m_ChangeSlot = -1;  // in the change list, or -1
+
+    mutable quat m_WorldRotation = kIdentityRotation;
+    mutable vec3 m_LossyScale{1};
+    mutable mat4 m_LocalToWorld{1};
 };
 
 }  // namespace engine

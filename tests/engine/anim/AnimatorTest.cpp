@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "TestWorld.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/GunRecoil.h"
+#include "engine/anim/PoseCache.h"
 #include "engine/anim/StickFigureRig.h"
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"
@@ -117,6 +121,39 @@ TEST_F(AnimatorTest, ATriggerNothingListensToIsDropped) {
     a->SetBool("Run", false);
     Step(3);
     EXPECT_EQ(a->GetCurrentState(), "Idle") << "the old trigger does not fire later by surprise";
+}
+
+// An animator that found no way out stops looking until something the transitions read changes:
+// a parameter, its state, or the controller itself (changed in code and resolved again).
+TEST_F(AnimatorTest, ASettledAnimatorHearsNewValuesAndAControllerChangedInCode) {
+    Animator* a = MakeAnimator(MakeObject("Figure"));
+    ASSERT_TRUE(a->Play("Aim"));
+    Step(10);
+    ASSERT_EQ(a->GetCurrentState(), "Aim");
+
+    auto addWay = [&](const char* from, const char* to, ConditionMode mode) {
+        AnimatorTransition t;
+        t.m_To = to;
+        AnimatorCondition c;
+        c.m_Parameter = "Speed";
+        c.m_Mode = mode;
+        c.m_Threshold = 0.5f;
+        t.m_Conditions.push_back(c);
+        m_Controller->m_States[static_cast<std::size_t>(m_Controller->FindState(from))].m_Transitions.push_back(t);
+    };
+    addWay("Aim", "Fire", ConditionMode::Greater);  // Speed is 1 already
+    addWay("Fire", "Aim", ConditionMode::Less);
+    ASSERT_EQ(m_Controller->Resolve(), 0);
+    Step();
+    EXPECT_EQ(a->GetCurrentState(), "Fire") << "the new way out is looked at with nothing set";
+
+    Step(10);
+    a->SetFloat("Speed", 1.f);  // the same value: nothing new to hear
+    Step();
+    EXPECT_EQ(a->GetCurrentState(), "Fire");
+    a->SetFloat("Speed", 0.2f);
+    Step();
+    EXPECT_EQ(a->GetCurrentState(), "Aim");
 }
 
 struct EventTimingCase {
@@ -285,6 +322,128 @@ TEST_F(StickFigureTest, TheShippedFigureRunsAndFallsOverWhenItDies) {
     EXPECT_EQ(animator->GetCurrentState(), "Death");
     EXPECT_LT(rig->m_Base->Up().y, 0.1f) << "lying on the ground";
     EXPECT_NEAR(rig->m_Hips->GetLocalPosition().y, rig->m_HipHeight + animator->GetPose().bob, 1e-5f);
+}
+
+// The rig's conversion composes only the turns that are not zero, the cache hands one evaluation
+// to every figure in step and converts only the joints that changed from the pose it replaces:
+// each must give the rotations the general conversion gives, for every motion and phase.
+TEST(StickJointRotationsTest, MatchTheGeneralConversionThroughTheCacheAndItsUpdates) {
+    auto expected = [](const vec3& degrees) { return glm::normalize(EulerToQuat(degrees)); };
+    auto same = [&](const StickPose& p, const StickJointRotations& r) {
+        bool ok = r.base == expected({p.fall, 0, 0}) && r.hips == expected(p.hips) && r.head == expected(p.head);
+        for (int i = 0; i < 2; ++i)
+            ok = ok && r.shoulder[i] == expected(p.shoulder[i]) && r.elbow[i] == expected({-p.elbow[i], 0, 0}) &&
+                 r.hip[i] == expected(p.hip[i]) && r.knee[i] == expected({p.knee[i], 0, 0});
+        return ok;
+    };
+    PoseCache cache;
+    const PoseKind kinds[] = {PoseKind::Idle, PoseKind::Walk, PoseKind::Run, PoseKind::ShootWalk, PoseKind::Exercise, PoseKind::Death, PoseKind::Aim};
+    StickPose previous;
+    StickJointRotations updated = StickFigureRig::JointRotations(previous);
+    for (int round = 0; round < 3; ++round)  // the later rounds meet the earlier poses cached or evicted
+        for (int step = 0; step < 97; ++step)
+            for (const PoseKind kind : kinds) {
+                const float phase = static_cast<float>((step * 37 + round * 11) % 97) / 96.f;
+                const StickPose pose = EvaluatePose(kind, phase);
+                const std::string where = std::string(*EnumTraits<PoseKind>::Info().NameOf(static_cast<std::int64_t>(kind))) + " at " + std::to_string(phase);
+                ASSERT_TRUE(same(pose, StickFigureRig::JointRotations(pose))) << where;
+                const PoseCache::Entry& e = cache.Get(kind, phase);
+                ASSERT_EQ(e.kind, kind);
+                ASSERT_EQ(std::memcmp(&e.pose, &pose, sizeof pose), 0) << where;
+                ASSERT_TRUE(same(pose, e.rotations)) << where;
+                StickFigureRig::UpdateJointRotations(previous, pose, updated);
+                ASSERT_TRUE(same(pose, updated)) << "updated from the previous pose: " << where;
+                previous = pose;
+            }
+}
+
+class PosedFigureTest : public testkit::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        figure = InstantiateByName("StickFigure");
+        ASSERT_NE(figure, nullptr);
+        figure->GetComponent<Animator>()->SetEnabled(false);  // posed by hand here
+        rig = figure->GetComponent<StickFigureRig>();
+        ASSERT_NE(rig, nullptr);
+    }
+    GameObject* figure = nullptr;
+    StickFigureRig* rig = nullptr;
+};
+
+// A joint already where the pose puts it is not written: its version stays, a joint that did
+// change is written, and a joint moved by someone else since is put back.
+TEST_F(PosedFigureTest, OnlyJointsThatChangeAreWrittenAndAJointMovedElsewhereIsPutBack) {
+    StickPose a = EvaluatePose(PoseKind::Walk, 0.3f);
+    rig->ApplyPose(a);
+    Transform& elbow = *rig->m_LeftElbow;
+    Transform& hip = *rig->m_LeftHip;
+    const quat bent = elbow.GetLocalRotation();
+    const std::uint64_t elbowSeen = elbow.GetVersion();
+    const std::uint64_t baseSeen = rig->m_Base->GetVersion();
+
+    rig->ApplyPose(a);
+    EXPECT_EQ(rig->m_Base->GetVersion(), baseSeen) << "the same pose again moves nothing";
+
+    StickPose b = a;
+    b.hip[0].x += 10;  // only the left leg swings on
+    const std::uint64_t hipSeen = hip.GetVersion();
+    rig->ApplyPose(b);
+    EXPECT_GT(hip.GetVersion(), hipSeen);
+    EXPECT_EQ(hip.GetLocalRotation(), glm::normalize(EulerToQuat(b.hip[0])));
+    EXPECT_EQ(elbow.GetVersion(), elbowSeen) << "the elbow held its bend";
+
+    elbow.SetLocalRotation(kIdentityRotation);  // someone else straightens it
+    rig->ApplyPose(b);
+    EXPECT_EQ(elbow.GetLocalRotation(), bent) << "the pose puts it back";
+
+    b.elbow[0] = a.elbow[0] + 20;  // and a bend that changes after holding still is written
+    rig->ApplyPose(b);
+    EXPECT_EQ(elbow.GetLocalRotation(), glm::normalize(EulerToQuat({-b.elbow[0], 0, 0})));
+}
+
+// Skipped joints keep their cached world matrices only while nothing above them moves: a figure
+// carried away while its pose holds still must draw its limbs where it now stands.
+TEST_F(PosedFigureTest, ACarriedFigureWhosePoseHoldsStillHasItsLimbsWhereItStands) {
+    const StickPose pose = EvaluatePose(PoseKind::Aim, 0.2f);
+    rig->ApplyPose(pose);
+    Transform& hand = *rig->m_RightElbow->GetChild(0);
+    const vec3 before = hand.GetPosition();  // world matrices clean now
+    figure->GetTransform().SetPosition({3, 0, 5});
+    figure->GetTransform().SetRotation(EulerToQuat({0, 90, 0}));
+    rig->ApplyPose(pose);  // every joint skipped
+
+    GameObject* twin = InstantiateByName("StickFigure");
+    twin->GetComponent<Animator>()->SetEnabled(false);
+    twin->GetTransform().SetPosition({3, 0, 5});
+    twin->GetTransform().SetRotation(EulerToQuat({0, 90, 0}));
+    auto* twinRig = twin->GetComponent<StickFigureRig>();
+    twinRig->ApplyPose(pose);
+    const vec3 expected = twinRig->m_RightElbow->GetChild(0)->GetPosition();
+    EXPECT_LT(glm::distance(hand.GetPosition(), expected), 1e-5f);
+    EXPECT_GT(glm::distance(hand.GetPosition(), before), 1.f);
+}
+
+// Figures in step share one evaluation; figures out of step, more of them than the cache holds,
+// each get the pose of their own phase.
+TEST_F(StickFigureTest, FiguresInAndOutOfStepEachGetThePoseOfTheirOwnPhase) {
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 48; ++i) {
+        GameObject* go = InstantiateByName("StickFigure");
+        ASSERT_NE(go, nullptr);
+        Animator* a = go->GetComponent<Animator>();
+        if (i % 2) a->Play("Run", static_cast<float>(i) / 48.f);  // the even ones run in step
+        animators.push_back(a);
+    }
+    Step(3);
+    for (Animator* a : animators) {
+        ASSERT_EQ(a->GetCurrentState(), "Run");
+        const StickPose own = EvaluatePose(PoseKind::Run, a->GetNormalizedTime());
+        const auto* r = a->GetComponent<StickFigureRig>();
+        EXPECT_EQ(r->m_LeftHip->GetLocalRotation(), glm::normalize(EulerToQuat(own.hip[0])));
+        EXPECT_EQ(r->m_RightShoulder->GetLocalRotation(), glm::normalize(EulerToQuat(own.shoulder[1])));
+        EXPECT_NEAR(r->m_Hips->GetLocalPosition().y, r->m_HipHeight + own.bob, 1e-6f);
+    }
 }
 
 TEST_F(StickFigureTest, EachShotKicksTheGunBackAndItSettles) {

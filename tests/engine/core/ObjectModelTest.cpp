@@ -329,6 +329,28 @@ TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors)
     EXPECT_EQ(t.GetPosition(), vec3(4, 0, 0));
     EXPECT_EQ(t.GetVersion(), seen);  // reading changes nothing
 }
+
+// A rig keeps its rotations normalised and writes a joint only when what it holds differs from
+// the joint's, so what it sets must read back bit for bit, and must still count as a change.
+TEST(TransformVersionTest, ANormalizedRotationIsStoredAsGivenAndCountsAsAChange) {
+    WorldScope world;
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C");
+    child->GetTransform().SetParent(&parent->GetTransform());
+    child->GetTransform().SetLocalPosition({0, 0, 1});
+    Transform& t = child->GetTransform();
+    const quat unit = glm::normalize(EulerToQuat({10, 20, 30}));
+    std::uint64_t seen = t.GetVersion();
+    (void)t.LocalToWorld();  // clean, so the change has to mark it again
+    t.SetNormalizedLocalRotation(unit);
+    EXPECT_EQ(t.GetLocalRotation(), unit);
+    EXPECT_GT(t.GetVersion(), seen);
+    EXPECT_NEAR(glm::dot(t.GetRotation(), unit), 1.f, 1e-6f);
+
+    testkit::ExpectError("needs a unit quaternion");
+    t.SetNormalizedLocalRotation(quat(2, 0, 0, 0));
+    EXPECT_EQ(t.GetLocalRotation(), kIdentityRotation) << "the safe path normalises it";
+}
 }  // namespace
 
 namespace {

@@ -1,0 +1,66 @@
+// Costs of posing stick figures: frames of N shipped figures (ten-part rigs) running, with every
+// figure in step (a crowd spawned together shares its phase) or each at a phase of its own, and
+// with or without every limb's world matrix read back each frame, as the renderer does.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/serialize/ContentLoader.h"
+#include "engine/serialize/TemplateRef.h"
+
+using namespace engine;
+
+namespace {
+
+void CollectLimbs(Transform& t, std::vector<Transform*>& out) {
+    out.push_back(&t);
+    for (Transform* c : t.GetChildren()) CollectLimbs(*c, out);
+}
+
+}  // namespace
+
+// Arguments: figures, in step (1) or out of step (0), limbs read back each frame (1) or not (0).
+static void BM_PoseFigures(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    const int count = static_cast<int>(state.range(0));
+    const bool inStep = state.range(1) != 0, seen = state.range(2) != 0;
+    World world;
+    std::vector<Transform*> limbs;
+    for (int i = 0; i < count; ++i) {
+        GameObject* go = Instantiate(TemplateRef("StickFigure"), vec3(static_cast<float>(i % 10), 0, static_cast<float>(i / 10)), kIdentityRotation);
+        if (!go) {
+            state.SkipWithError("no StickFigure template");
+            return;
+        }
+        if (!inStep) go->GetComponent<Animator>()->Play("Run", static_cast<float>(i) / static_cast<float>(count));
+        CollectLimbs(go->GetTransform(), limbs);
+    }
+    world.RunFrame(1.f / 60);
+    float sink = 0;
+    for (auto _ : state) {
+        world.RunFrame(1.f / 60);
+        if (seen)
+            for (Transform* t : limbs) sink += t->LocalToWorld()[3].y;
+    }
+    benchmark::DoNotOptimize(sink);
+    state.SetItemsProcessed(state.iterations() * count);
+    Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_PoseFigures)
+    ->ArgNames({"figures", "in_step", "seen"})
+    ->Args({40, 1, 0})
+    ->Args({40, 0, 0})
+    ->Args({40, 1, 1})
+    ->Args({40, 0, 1})
+    ->Args({160, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
