@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Check.h"
 #include "engine/core/Component.h"
@@ -64,6 +65,21 @@ TemplateLibrary& World::GetTemplates() {
     return m_Content->GetTemplates();
 }
 
+std::size_t detail::NextStaticsIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* World::AddStatics(std::size_t index, std::shared_ptr<void> made) {
+    if (index >= m_Statics.size()) m_Statics.resize(index + 1);
+    // A type whose constructor asked for itself made two: the first stays, the second goes.
+    if (!RS_CHECK(!m_Statics[index], "a world's statics slot was made twice (its type's constructor asked for itself)"))
+        return m_Statics[index].get();
+    m_Statics[index] = std::move(made);
+    m_StaticsMade.push_back(index);
+    return m_Statics[index].get();
+}
+
 World::~World() {
     World* previous = m_Previous;
     g_Current = this;
@@ -74,6 +90,13 @@ World::~World() {
     m_Routines->StopAll();
     m_Graveyard.clear();
     m_PendingStarts.clear();
+    // Last made, first gone (taken out first: one going may still ask for another).
+    while (!m_StaticsMade.empty()) {
+        const std::size_t index = m_StaticsMade.back();
+        m_StaticsMade.pop_back();
+        std::shared_ptr<void> doomed = std::move(m_Statics[index]);
+        doomed.reset();
+    }
     m_Statics.clear();
     m_Scenes.reset();
     m_Content.reset();

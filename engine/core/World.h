@@ -16,6 +16,16 @@
 
 namespace engine {
 
+namespace detail {
+/// The next free index of World::Statics, one per type for the whole process.
+std::size_t NextStaticsIndex();
+template <class T>
+std::size_t StaticsIndex() {
+    static const std::size_t index = NextStaticsIndex();
+    return index;
+}
+}  // namespace detail
+
 class Behaviour;
 class Component;
 class GameObject;
@@ -100,11 +110,15 @@ public:
 
     /// A per-world slot for what game code would keep in a static variable (shared instances,
     /// registries). Created on first use, destroyed with the world.
+    /// Game code asks for these every frame (every singleton's Instance): a slot is one index
+    /// into a vector, the index given to each type once per process. They go in the reverse
+    /// order of their making, so one made while another was being made outlives it.
     template <class T>
     T& Statics() {
-        auto& slot = m_Statics[std::type_index(typeid(T))];
-        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
-        return *static_cast<T*>(slot.get());
+        const std::size_t index = detail::StaticsIndex<T>();
+        if (index < m_Statics.size() && m_Statics[index]) return *static_cast<T*>(m_Statics[index].get());
+        std::shared_ptr<void> made(new T(), [](void* p) { delete static_cast<T*>(p); });  // may make others
+        return *static_cast<T*>(AddStatics(index, std::move(made)));
     }
 
     // Objects -------------------------------------------------------------------------------
@@ -181,7 +195,9 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;  // sorted by order
     std::vector<EngineSystem*> m_SystemSnapshot;
     std::unordered_map<std::type_index, EngineSystem*> m_SystemsByType;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> m_Statics;
+    void* AddStatics(std::size_t index, std::shared_ptr<void> made);
+    std::vector<std::shared_ptr<void>> m_Statics;  // by detail::StaticsIndex
+    std::vector<std::size_t> m_StaticsMade;        // their indices in the order they were made
     bool m_TearingDown = false;
 };
 

@@ -468,3 +468,38 @@ TEST(EngineSystemTest, ASystemMadeDuringAPhaseDoesNotMakeAnotherRunTwice) {
     EXPECT_EQ(lateBegins, 2);
 }
 }  // namespace
+
+// A world's statics: one of each type per world, and they go in the reverse order of their
+// making, so one made inside another's constructor (which that one may use until it goes) is
+// still there when the other's destructor runs.
+namespace {
+std::vector<std::string> g_StaticsGone;  // outlives the worlds, unlike the Journal
+struct InnerStatics {
+    ~InnerStatics() { g_StaticsGone.push_back("inner gone"); }
+    int value = 7;
+};
+struct OuterStatics {
+    OuterStatics() : inner(&World::Current().Statics<InnerStatics>()) {}
+    ~OuterStatics() { g_StaticsGone.push_back("outer gone, inner " + std::to_string(inner->value)); }
+    InnerStatics* inner;
+};
+struct CountedStatics {
+    int calls = 0;
+};
+
+TEST(WorldStaticsTest, OnePerTypeAndWorldGoneInReverseOrderOfMaking) {
+    g_StaticsGone.clear();
+    {
+        engine::World second;
+        engine::World first;  // made last: the current world
+        ++first.Statics<CountedStatics>().calls;
+        ++first.Statics<CountedStatics>().calls;
+        EXPECT_EQ(first.Statics<CountedStatics>().calls, 2);
+        EXPECT_EQ(second.Statics<CountedStatics>().calls, 0) << "each world has its own";
+        first.Statics<OuterStatics>();
+        EXPECT_EQ(&first.Statics<InnerStatics>(), first.Statics<OuterStatics>().inner) << "made once, kept";
+    }
+    EXPECT_EQ(g_StaticsGone, (std::vector<std::string>{"outer gone, inner 7", "inner gone"}));
+}
+
+}  // namespace
