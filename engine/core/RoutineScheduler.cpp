@@ -182,9 +182,9 @@ void RoutineScheduler::Park(RoutineTask& task) {
     switch (task.wait) {
         case WaitKind::NextFrame:
         case WaitKind::Seconds:
-        case WaitKind::SecondsRealtime: m_FrameQueue.push_back(task.id); break;
-        case WaitKind::EndOfFrame: m_EndQueue.push_back(task.id); break;
-        case WaitKind::FixedStep: m_FixedQueue.push_back(task.id); break;
+        case WaitKind::SecondsRealtime: m_FrameQueue.push_back({task.id, &task}); break;
+        case WaitKind::EndOfFrame: m_EndQueue.push_back({task.id, &task}); break;
+        case WaitKind::FixedStep: m_FixedQueue.push_back({task.id, &task}); break;
         case WaitKind::Routine:
             if (RoutineTask* target = Find(task.waitTarget)) target->waiters.push_back(task.id);
             else m_Ready.push_back(task.id);
@@ -207,7 +207,8 @@ void RoutineScheduler::Finish(std::uint64_t id) {
     std::vector<std::uint64_t> waiters = std::move(task.waiters);
     task.root.Reset();  // frees the coroutine frames of the whole nesting chain
     task = RoutineTask();
-    if (m_SpareTasks.size() < kSpareTasks) m_SpareTasks.push_back(std::move(node));
+    // Kept however many there are (as many as ever ran at once): a queue may still point at it.
+    m_SpareTasks.push_back(std::move(node));
     for (std::uint64_t w : waiters) {
         RoutineTask* waiter = Find(w);
         if (waiter && waiter->wait == WaitKind::Routine && waiter->waitTarget == id) m_Ready.push_back(w);
@@ -274,37 +275,37 @@ bool RoutineScheduler::FrameWaitIsOver(const RoutineTask& t) const {
 // The lists a resume pass works from keep their storage from frame to frame (a steady game
 // allocates nothing here): each pass swaps a queue with a cleared scratch list.
 void RoutineScheduler::ResumeFrame() {
-    std::vector<std::uint64_t>& snapshot = m_FrameSnapshot;
+    std::vector<Parked>& snapshot = m_FrameSnapshot;
     snapshot.clear();
     snapshot.swap(m_FrameQueue);
-    std::vector<std::uint64_t>& keep = m_FrameKeep;
+    std::vector<Parked>& keep = m_FrameKeep;
     keep.clear();
-    for (std::uint64_t id : snapshot) {
-        RoutineTask* t = Find(id);
+    for (const Parked& parked : snapshot) {
+        RoutineTask* t = parked.Live();
         if (!t || t->running) continue;
         const bool frameWait = t->wait == WaitKind::NextFrame || t->wait == WaitKind::Seconds || t->wait == WaitKind::SecondsRealtime;
         if (!frameWait) continue;
         if (FrameWaitIsOver(*t)) Resume(*t);
-        else keep.push_back(id);
+        else keep.push_back(parked);
     }
     keep.insert(keep.end(), m_FrameQueue.begin(), m_FrameQueue.end());
     m_FrameQueue.swap(keep);
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    std::vector<std::uint64_t>& snapshot = m_EndSnapshot;
+    std::vector<Parked>& snapshot = m_EndSnapshot;
     snapshot.clear();
     snapshot.swap(m_EndQueue);
-    for (std::uint64_t id : snapshot)
-        if (RoutineTask* t = Find(id); t && !t->running && t->wait == WaitKind::EndOfFrame) Resume(*t);
+    for (const Parked& parked : snapshot)
+        if (RoutineTask* t = parked.Live(); t && !t->running && t->wait == WaitKind::EndOfFrame) Resume(*t);
 }
 
 void RoutineScheduler::ResumeFixedStep() {
-    std::vector<std::uint64_t>& snapshot = m_FixedSnapshot;
+    std::vector<Parked>& snapshot = m_FixedSnapshot;
     snapshot.clear();
     snapshot.swap(m_FixedQueue);
-    for (std::uint64_t id : snapshot)
-        if (RoutineTask* t = Find(id); t && !t->running && t->wait == WaitKind::FixedStep) Resume(*t);
+    for (const Parked& parked : snapshot)
+        if (RoutineTask* t = parked.Live(); t && !t->running && t->wait == WaitKind::FixedStep) Resume(*t);
 }
 
 }  // namespace engine

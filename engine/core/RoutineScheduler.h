@@ -64,12 +64,21 @@ private:
 
     using Tasks = std::unordered_map<std::uint64_t, std::unique_ptr<RoutineTask>>;
     using TaskNode = Tasks::node_type;
-    static constexpr std::size_t kSpareTasks = 1024;
+    /// A parked routine: its id and its task, so a resume pass needs no lookup by id. The task
+    /// outlives the entry (finished tasks are kept for reuse, never freed before the scheduler),
+    /// and it still belongs to the routine while the ids match (a finished one is reset to id 0 and a
+    /// reused one carries a new id).
+    struct Parked {
+        std::uint64_t id;
+        RoutineTask* task;
+        RoutineTask* Live() const { return task->id == id ? task : nullptr; }
+    };
 
     Tasks m_Tasks;
     std::vector<TaskNode> m_SpareTasks;  // entries of finished routines, reset, for the next to start
-    std::vector<std::uint64_t> m_FrameQueue, m_EndQueue, m_FixedQueue, m_Ready;
-    std::vector<std::uint64_t> m_FrameSnapshot, m_FrameKeep, m_EndSnapshot, m_FixedSnapshot;  // scratch of the resume passes
+    std::vector<Parked> m_FrameQueue, m_EndQueue, m_FixedQueue;
+    std::vector<std::uint64_t> m_Ready;
+    std::vector<Parked> m_FrameSnapshot, m_FrameKeep, m_EndSnapshot, m_FixedSnapshot;  // scratch of the resume passes
     std::uint64_t m_NextId = 1;
     bool m_Draining = false;
 };
