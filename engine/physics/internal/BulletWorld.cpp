@@ -371,6 +371,7 @@ void BulletWorld::ColliderShapeChanged(Collider& collider) {
     ColliderProxy* p = collider.m_Proxy;
     if (!p) return;
     p->version = p->owner->GetTransform().GetVersion() + 1;  // force the sync below
+    p->shapeChanged = true;
     SyncCollider(*p);
 }
 
@@ -423,6 +424,7 @@ void BulletWorld::ReadColliderPose(ColliderProxy& p, vec3& scale) const {
 }
 
 bool BulletWorld::RefreshShape(ColliderProxy& p, const vec3& scale) {
+    p.shapeChanged = false;
     const ColliderShape desc = Sanitise(p.owner->GetScaledShape(scale));
     if (SameShape(desc, p.desc)) return false;
     p.desc = desc;
@@ -558,6 +560,7 @@ void BulletWorld::SyncCollider(ColliderProxy& p) {
     p.layer = layer;
 
     BodyProxy* body = FindBodyFor(*p.owner);
+    const vec3 scaleBefore = p.scale;
     vec3 scale{1};
     ReadColliderPose(p, scale);
     if (body != p.body) {  // moved under another body, or its body went away
@@ -566,7 +569,9 @@ void BulletWorld::SyncCollider(ColliderProxy& p) {
         Place(p, body);
         return;
     }
-    RefreshShape(p, scale);
+    // The shape only changes with the world scale or through the collider's setters: a collider
+    // that just moves or turns keeps the shape it has.
+    if (p.shapeChanged || scale != scaleBefore) RefreshShape(p, scale);
     if (p.inCompound) {
         BodyProxy& b = *p.body;
         const btTransform local = BodyPoseFromTransform(b).inverseTimes(p.worldPose);

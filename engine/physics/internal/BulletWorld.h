@@ -56,6 +56,7 @@ struct ColliderProxy : ProxyTag {
     bool warnedPose = false;
     bool moved = false;                        // placed, moved or resized since the last step
     bool deferred = false;                     // moved, its sync put off by a query that cannot see it
+    bool shapeChanged = false;                 // a setter changed the shape since it was built
     // A standalone trigger's box in the broadphase: wider than the shape, so a trigger that moves
     // a little every step is only re-inserted when it leaves it (its pairs are decided exactly).
     btVector3 broadMin{0, 0, 0}, broadMax{0, 0, 0};

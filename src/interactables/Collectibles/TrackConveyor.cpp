@@ -24,11 +24,11 @@ RS_REGISTER(TrackConveyor, "TrackConveyor") {
 }
 
 void TrackConveyor::Add(engine::Rigidbody& rider) {
-    if (!Carries(rider)) m_Riders.emplace_back(&rider);
+    if (!Carries(rider)) m_Riders.push_back({&rider});
 }
 
 bool TrackConveyor::Carries(const engine::Rigidbody& rider) const {
-    return std::any_of(m_Riders.begin(), m_Riders.end(), [&rider](const engine::Ref<engine::Rigidbody>& r) { return r.Get() == &rider; });
+    return std::any_of(m_Riders.begin(), m_Riders.end(), [&rider](const Rider& r) { return r.body.Get() == &rider; });
 }
 
 namespace {
@@ -57,11 +57,12 @@ float TrackConveyor::EndDistance() const {
 void TrackConveyor::FixedUpdate() {
     const TrackFrame track = TrackFrame::OfLevel();
     const float start = StartDistance(), end = EndDistance();
-    std::erase_if(m_Riders, [&](const engine::Ref<engine::Rigidbody>& ref) {
-        engine::Rigidbody* rider = ref.Get();
+    std::erase_if(m_Riders, [&](Rider& entry) {
+        engine::Rigidbody* rider = entry.body.Get();
         if (!rider || !rider->GetGameObject().IsActiveInHierarchy()) return true;
         engine::Transform& t = rider->GetTransform();
-        TrackPoint p = track.ToTrack(t.GetPosition());
+        // A rider moves little between steps: where it was is a near hint (the answer is the same).
+        TrackPoint p = entry.distance < 0 ? track.ToTrack(t.GetPosition()) : track.ToTrack(t.GetPosition(), entry.distance);
         if (p.distance < start) return true;  // behind the belt: it falls off
         if (track.HasPath() && p.distance < RunnerDistance() - m_RecycleBehind) {
             rider->GetGameObject().SetActive(false);  // the army went by without it: back to its pool
@@ -79,6 +80,7 @@ void TrackConveyor::FixedUpdate() {
             rise = std::max(rise, 0.f);
         }
         p.offset = m_Offset;
+        entry.distance = p.distance;
         t.SetPosition(track.ToWorld(p));
         rider->SetVelocity(forward * glm::dot(v, forward) + up * rise);
         if (engine::ConstantForce* push = rider->GetComponent<engine::ConstantForce>())

@@ -39,7 +39,11 @@ public:
     void FixedUpdate() override;
 
 private:
-    std::vector<engine::Ref<engine::Rigidbody>> m_Riders;
+    struct Rider {
+        engine::Ref<engine::Rigidbody> body;
+        float distance = -1;  // along the track at the last step (a hint for the next), -1 before the first
+    };
+    std::vector<Rider> m_Riders;
 };
 
 }  // namespace Vorlek::RunnerGenerator

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "PhysicsTestKit.h"
 #include "engine/core/Check.h"
@@ -292,6 +293,50 @@ TEST_F(CastTest, QueriesSeeChangesMadeThisFrame) {
     EXPECT_NEAR(hit.distance, 5.f, 1e-3f);
     box->GetComponent<Collider>()->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, axis::Forward));
+}
+
+// A collider that only moves or turns keeps the shape it has; a change of any ancestor's scale or a
+// setter's change is still taken up, also between moves, and in a body's compound.
+TEST_F(CastTest, ShapesFollowScaleAndSettersAcrossMoves) {
+    GameObject* rig = MakeObject("Rig");
+    GameObject* crate = Box("Crate", {0, 0, 5}, vec3(1), false, &rig->GetTransform());
+    GameObject* carrier = MakeObject("Carrier");
+    carrier->GetTransform().SetPosition({4, 0, 0});
+    AddBody(carrier, 1, false, true);
+    Box("Cargo", {4, 0, 5}, vec3(1), false, &carrier->GetTransform());
+    auto nearFace = [](float x) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 0, 0}, axis::Forward, hit, 50) ? hit.distance : -1.f;
+    };
+    Step();
+    ASSERT_NEAR(nearFace(0), 4.5f, 1e-3f);
+    ASSERT_NEAR(nearFace(4), 4.5f, 1e-3f);
+
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        float crateFace, cargoFace;
+    } moves[] = {
+        {"moved only", [&] { rig->GetTransform().SetPosition({0, 0, 1}); }, 5.5f, 4.5f},
+        {"turned only", [&] { crate->GetTransform().SetLocalRotation(EulerToQuat({0, 0, 90})); }, 5.5f, 4.5f},
+        {"the rig scaled", [&] { rig->GetTransform().SetLocalScale({1, 1, 2}); }, 10.f, 4.5f},
+        {"resized, then moved in the same frame",
+         [&] {
+             crate->GetTransform().SetLocalRotation(kIdentityRotation);
+             rig->GetTransform().SetLocalScale(vec3(1));
+             crate->GetComponent<BoxCollider>()->SetSize({1, 1, 3});
+             rig->GetTransform().SetPosition({0, 0, 2});
+         },
+         5.5f, 4.5f},
+        {"the body scaled", [&] { carrier->GetTransform().SetLocalScale({1, 1, 3}); }, 5.5f, 13.5f},
+        {"the body moved after", [&] { carrier->GetTransform().SetPosition({4, 0, 1}); }, 5.5f, 14.5f},
+    };
+    for (const Move& m : moves) {
+        m.apply();
+        Step();
+        EXPECT_NEAR(nearFace(0), m.crateFace, 2e-3f) << m.what;
+        EXPECT_NEAR(nearFace(4), m.cargoFace, 2e-3f) << m.what;
+    }
 }
 
 // A query syncs only the moved colliders on its layers (a bullet turning costs nothing to the next
