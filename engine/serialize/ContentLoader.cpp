@@ -210,7 +210,8 @@ private:
         const Json* components = nullptr;
         const Json* children = nullptr;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
+            // Compared as views: a key of another length is passed over without reading it.
+            const std::string_view key = it.key();
             const Json& v = it.value();
             if (key == "name") {
                 if (v.is_string()) go.SetName(v.get<std::string>());
