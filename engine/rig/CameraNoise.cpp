@@ -32,7 +32,13 @@ void CameraNoise::Sample(vec3& position, vec3& degrees) const {
 }
 
 void CameraNoise::Apply(float dt, CameraState& state) {
-    m_Time += static_cast<double>(dt) * static_cast<double>(m_FrequencyGain);
+    Advance(dt);
+    AddTo(state);
+}
+
+void CameraNoise::Advance(float dt) { m_Time += static_cast<double>(dt) * static_cast<double>(m_FrequencyGain); }
+
+void CameraNoise::AddTo(CameraState& state) const {
     if (m_AmplitudeGain == 0.f) return;
     vec3 position, degrees;
     Sample(position, degrees);

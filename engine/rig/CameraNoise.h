@@ -25,6 +25,12 @@ public:
 
     /// Moves the noise on by dt (scaled by the frequency gain) and adds it to `state`.
     void Apply(float dt, CameraState& state);
+    /// The two halves of Apply: the clock moves every frame, the shake is worked out only for a
+    /// camera something looks at (its sines are most of a camera's cost, and only one camera
+    /// of several is on screen).
+    void Advance(float dt);
+    /// Adds the noise at its current time and gain to `state`.
+    void AddTo(CameraState& state) const;
     /// The offset at the noise's current time for a gain of 1: position (camera axes), degrees.
     void Sample(vec3& position, vec3& degrees) const;
 

@@ -79,7 +79,21 @@ void VirtualCamera::UpdateCamera(float dt) {
     if (m_Follow || m_LookAt) t.SetPositionAndRotation(position, rotation);
     m_HasPose = true;
     m_State = CameraState{position, rotation, m_FieldOfView};
-    if (auto* noise = GetComponent<CameraNoise>(); noise && noise->IsActiveAndEnabled()) noise->Apply(dt, m_State);
+    m_PendingNoise = nullptr;
+    if (auto* noise = GetComponent<CameraNoise>(); noise && noise->IsActiveAndEnabled()) {
+        noise->Advance(dt);
+        m_PendingNoise = noise;
+    }
+}
+
+const CameraState& VirtualCamera::GetState() const {
+    // Read in the same rig step as the update (by the brains), so the noise's time and gain are
+    // the ones of this frame.
+    if (const CameraNoise* noise = m_PendingNoise.Get()) {
+        noise->AddTo(m_State);
+        m_PendingNoise = nullptr;
+    }
+    return m_State;
 }
 
 }  // namespace engine

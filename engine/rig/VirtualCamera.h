@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/rig/CameraNoise.h"
 #include "engine/rig/CameraState.h"
 
 namespace engine {
@@ -46,8 +47,9 @@ public:
     Transform* GetFollow() const { return m_Follow.Get(); }
     Transform* GetLookAt() const { return m_LookAt.Get(); }
 
-    /// What this camera shows now (its pose with the noise added).
-    const CameraState& GetState() const { return m_State; }
+    /// What this camera shows now (its pose with the noise added). The noise is added on the
+    /// first call after an update, so a camera nobody shows pays nothing for its shake.
+    const CameraState& GetState() const;
     /// True while a brain shows this camera (alone or as the target of a blend).
     bool IsLive() const { return m_Live; }
     /// Jumps to the targets on the next update instead of damping towards them.
@@ -59,7 +61,8 @@ public:
 private:
     friend class RigSystem;
     friend class CameraBrain;
-    CameraState m_State;
+    mutable CameraState m_State;
+    mutable Ref<CameraNoise> m_PendingNoise;  // noise still to add to m_State (its clock already moved)
     bool m_HasPose = false;
     bool m_Live = false;
     int m_RegistrySlot = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/Managers/LevelManager.h"
 #include "data/Local/PlayerData.h"
@@ -137,10 +138,16 @@ float TrackView::GateWorth(const RunnerGenerator::GateDefault& gate) {
     return 0;
 }
 
-bool TrackView::Measure(const engine::Collider& collider, const TrackFrame& track, TrackBox& box) {
+TrackView::Extent& TrackView::ExtentFor(std::vector<Extent>& extents, std::size_t index, const engine::Collider& collider) {
+    if (extents.size() <= index) extents.resize(index + 1);
+    Extent& extent = extents[index];
+    if (extent.collider != collider.GetInstanceId()) extent = Extent{collider.GetInstanceId()};
+    return extent;
+}
+
+bool TrackView::Measure(const engine::Collider& collider, const TrackFrame& track, Extent& extent, TrackBox& box) {
     if (!collider.IsActiveAndEnabled()) return false;
     const engine::Transform& t = collider.GetTransform();
-    Extent& extent = m_Extents[collider.GetInstanceId()];
     const std::uint64_t version = t.GetVersion();
     if (!extent.inWorld || extent.version != version) {
         // Each corner is sought from where the thing was last measured, or from the first corner.
@@ -165,25 +172,27 @@ bool TrackView::Measure(const engine::Collider& collider, const TrackFrame& trac
     return true;
 }
 
-bool TrackView::MeasureInteractable(const Interactable& thing, const TrackFrame& track, TrackBox& box) {
+bool TrackView::MeasureColliders(const std::vector<engine::Collider*>& colliders, const TrackFrame& track, std::vector<Extent>& extents, TrackBox& box) {
     bool any = false;
-    if (!thing.m_Colliders.empty()) {
-        for (const engine::Ref<engine::Collider>& c : thing.m_Colliders)
-            if (const engine::Collider* collider = c.Get()) any = Measure(*collider, track, box) || any;
-        return any;
-    }
-    std::vector<engine::Collider*> own;
-    thing.GetGameObject().GetComponents(own);
-    for (const engine::Collider* collider : own) any = Measure(*collider, track, box) || any;
+    for (std::size_t i = 0; i < colliders.size(); ++i)
+        if (const engine::Collider* collider = colliders[i]) any = Measure(*collider, track, ExtentFor(extents, i, *collider), box) || any;
     return any;
 }
 
+bool TrackView::MeasureInteractable(const Interactable& thing, std::vector<Extent>& extents, const TrackFrame& track, TrackBox& box) {
+    m_Colliders.clear();
+    if (!thing.m_Colliders.empty()) {
+        for (const engine::Ref<engine::Collider>& c : thing.m_Colliders) m_Colliders.push_back(c.Get());
+    } else {
+        thing.GetGameObject().GetComponents(m_Colliders);
+    }
+    return MeasureColliders(m_Colliders, track, extents, box);
+}
+
 bool TrackView::MeasureFootprint(const engine::GameObject& army, const TrackFrame& track, TrackBox& box) {
-    std::vector<engine::Collider*> colliders;
-    army.GetComponents(colliders);
-    bool any = false;
-    for (const engine::Collider* collider : colliders) any = Measure(*collider, track, box) || any;
-    return any;
+    m_Colliders.clear();
+    army.GetComponents(m_Colliders);
+    return MeasureColliders(m_Colliders, track, m_FootprintExtents, box);
 }
 
 namespace {
@@ -234,15 +243,20 @@ bool WalkOrder(const engine::Component& component, std::vector<int>& key) {
 
 }  // namespace
 
-const std::vector<TrackView::Gathered>& TrackView::Gather() {
+std::vector<TrackView::Gathered>& TrackView::Gather() {
     const std::uint64_t stamp = Interactable::GetPopulationStamp();
     if (m_Gathered && stamp == m_GatheredStamp) return m_Things;
+    // The things still there keep what was measured of them.
+    std::unordered_map<const Interactable*, std::vector<Extent>> kept;
+    for (Gathered& g : m_Things)
+        if (const Interactable* thing = g.thing.Get()) kept[thing] = std::move(g.extents);
     m_Things.clear();
     for (const engine::Ref<Interactable>& ref : Interactable::GetWoken()) {
         const Interactable* thing = ref.Get();
         Gathered g;
         if (!thing || !KindOf(*thing, g.kind) || !WalkOrder(*thing, g.walkOrder)) continue;
         g.thing = ref;
+        if (auto it = kept.find(thing); it != kept.end()) g.extents = std::move(it->second);
         m_Things.push_back(std::move(g));
     }
     std::sort(m_Things.begin(), m_Things.end(), [](const Gathered& a, const Gathered& b) { return a.walkOrder < b.walkOrder; });
@@ -286,7 +300,7 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
             situation.gunOffset = track.ToTrack(shooter->GetTransform().GetPosition(), footprint.minDistance).offset - centre;
 
     const engine::Transform& runnerRoot = runner.GetTransform().GetRoot();
-    for (const Gathered& gathered : Gather()) {
+    for (Gathered& gathered : Gather()) {
         const Interactable* alive = gathered.thing.Get();
         if (!alive || !alive->GetGameObject().IsActiveInHierarchy()) continue;  // gone, or switched off
         const Interactable& thing = *alive;
@@ -311,7 +325,7 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
                 break;
         }
         TrackBox box;
-        if (!MeasureInteractable(thing, track, box)) continue;  // switched off: nothing to meet
+        if (!MeasureInteractable(thing, gathered.extents, track, box)) continue;  // switched off: nothing to meet
         if (box.maxDistance < footprint.minDistance) continue;  // behind
         lane.ahead = box.minDistance - footprint.maxDistance;
         if (lane.ahead > situation.lookAhead) continue;

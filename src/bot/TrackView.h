@@ -14,7 +14,9 @@
 // Extents come from the colliders (their boxes' corners taken into the track's frame), so a
 // thing counts as wide as it really is on a curve. A collider's extent is kept until its
 // object moves, so a level's static things are measured once; one that moves is measured again
-// from where it was (the same answer as from scratch, found sooner).
+// from where it was (the same answer as from scratch, found sooner). The extents live beside
+// the thing they measure (one per collider, in its order), so the bot's look at a hundred
+// things a frame makes no lookup in a table by id.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -65,33 +67,41 @@ public:
     static float GateWorth(const RunnerGenerator::GateDefault& gate);
     /// Forgets measured extents and the gathered things (a new level).
     void Clear() {
-        m_Extents.clear();
+        m_FootprintExtents.clear();
         m_Things.clear();
         m_Gathered = false;
     }
 
 private:
-    bool Measure(const engine::Collider& collider, const RunnerGenerator::TrackFrame& track, TrackBox& box);
-    bool MeasureInteractable(const RunnerGenerator::Interactable& thing, const RunnerGenerator::TrackFrame& track, TrackBox& box);
-    bool MeasureFootprint(const engine::GameObject& army, const RunnerGenerator::TrackFrame& track, TrackBox& box);
-
+    /// A collider's measured box and the transform version it was measured at.
     struct Extent {
+        std::uint64_t collider = 0;  // instance id of the collider measured
         std::uint64_t version = 0;
         TrackBox box;
         bool inWorld = false;
     };
-    std::unordered_map<std::uint64_t, Extent> m_Extents;  // by collider instance id
+    /// The extent kept for the collider at `index` of a thing's list (started afresh when another
+    /// collider has come to that place).
+    static Extent& ExtentFor(std::vector<Extent>& extents, std::size_t index, const engine::Collider& collider);
+    static bool Measure(const engine::Collider& collider, const RunnerGenerator::TrackFrame& track, Extent& extent, TrackBox& box);
+    static bool MeasureColliders(const std::vector<engine::Collider*>& colliders, const RunnerGenerator::TrackFrame& track, std::vector<Extent>& extents, TrackBox& box);
+    bool MeasureInteractable(const RunnerGenerator::Interactable& thing, std::vector<Extent>& extents, const RunnerGenerator::TrackFrame& track, TrackBox& box);
+    bool MeasureFootprint(const engine::GameObject& army, const RunnerGenerator::TrackFrame& track, TrackBox& box);
+
+    std::vector<Extent> m_FootprintExtents;  // the army's colliders
+    std::vector<engine::Collider*> m_Colliders;  // scratch
 
     /// An interactable of a kind the bot looks at, with its place in a walk of the world.
     struct Gathered {
         engine::Ref<RunnerGenerator::Interactable> thing;
         LaneThing::Kind kind = LaneThing::Kind::Wall;
         std::vector<int> walkOrder;
+        std::vector<Extent> extents;  // its colliders'
     };
     /// The woken interactables of the loaded scenes of the kinds the bot looks at, active or not,
     /// in the order a walk of the world finds them.
-    const std::vector<Gathered>& Gather();
-    std::vector<Gathered> m_Things;
+    std::vector<Gathered>& Gather();
+    std::vector<Gathered> m_Things;  // mutable extents: Look measures through it
     std::uint64_t m_GatheredStamp = 0;
     bool m_Gathered = false;
 };

@@ -190,6 +190,30 @@ TEST_F(RigTest, NoiseShakesWhatIsShownInProportionToTheGain) {
     EXPECT_NE(Shown(brain), vec3(0));
 }
 
+TEST_F(RigTest, ACameraNobodyShowsKeepsItsShakeInStepForWhenItComesOn) {
+    // The shake of a camera off screen is worked out only when it is looked at; its clock runs
+    // all along, so the frame it comes on it shows what it would have shown had it been on.
+    CameraBrain* brain = Brain(0);
+    Vcam("Shown", 10, {0, 0, 0});
+    VirtualCamera* hidden = Vcam("Hidden", 1, {1, 2, 3});
+    auto* noise = hidden->GetGameObject().AddComponent<CameraNoise>();
+    auto* reference = MakeObject("Reference")->AddComponent<CameraNoise>();
+    noise->m_PositionAmplitude = reference->m_PositionAmplitude = {0.5f, 0.5f, 0.5f};
+    noise->m_Seed = reference->m_Seed = 3;
+    Step(5, 0.05f);
+    EXPECT_FALSE(hidden->IsLive());
+    hidden->SetPriority(20);
+    Step(1, 0.05f);
+    ASSERT_EQ(brain->GetLiveCamera(), hidden);
+
+    CameraState expected{hidden->GetTransform().GetPosition(), hidden->GetTransform().GetRotation(), hidden->m_FieldOfView};
+    for (int frame = 0; frame < 6; ++frame) reference->Advance(0.05f);
+    reference->AddTo(expected);
+    EXPECT_EQ(Shown(brain), expected.position);
+    EXPECT_EQ(hidden->GetState().position, expected.position) << "a second look adds nothing more";
+    EXPECT_EQ(hidden->GetState().rotation, expected.rotation);
+}
+
 TEST_F(RigTest, TargetGroupCentreIsTheWeightedMeanOfItsLiveMembers) {
     GameObject* a = MakeObject("A");
     GameObject* b = MakeObject("B");
