@@ -21,6 +21,8 @@ GameObject::GameObject() {
     transform->m_GameObject = this;
     transform->m_Class = &Transform::StaticClass();
     m_Transform = transform.get();
+    // Room for the usual few components at once: templates add theirs one by one.
+    m_Components.reserve(4);
     m_Components.push_back(std::move(transform));
 }
 

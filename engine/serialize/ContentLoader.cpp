@@ -98,17 +98,19 @@ public:
             return nullptr;
         }
         GameObject* go = nullptr;
-        const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string();
-        const std::string shown = NameForMessage(name);
-        const std::string path = parentPath.empty() ? (name.empty() ? std::string("<unnamed>") : shown) : parentPath + "/" + shown;
+        // One lookup per key: an object's keys are a short list searched front to back.
+        const auto nameIt = j.find("name");
+        static const std::string kNoName;
+        const std::string& name = nameIt != j.end() && nameIt->is_string() ? nameIt->get_ref<const std::string&>() : kNoName;
+        const std::string path = parentPath.empty() ? (name.empty() ? std::string("<unnamed>") : NameForMessage(name)) : parentPath + "/" + NameForMessage(name);
         if (!Admit(path, depth)) return nullptr;
-        if (j.contains("template")) {
+        if (const auto templateIt = j.find("template"); templateIt != j.end()) {
             m_Ctx.objectPath = path;
-            if (!j["template"].is_string()) {
+            if (!templateIt->is_string()) {
                 m_Ctx.Error("template", "expected a template name");
                 return nullptr;
             }
-            go = BuildTemplateInstance(j["template"].get<std::string>(), parent, parentPath, path, depth);
+            go = BuildTemplateInstance(templateIt->get_ref<const std::string&>(), parent, parentPath, path, depth);
             if (!go) return nullptr;
             ApplyObject(*go, j, true, path, depth);
         } else {
@@ -205,8 +207,11 @@ private:
         m_Ctx.objectPath = path;
         m_Ctx.fieldPrefix.clear();
         Transform& t = go.GetTransform();
+        const Json* components = nullptr;
+        const Json* children = nullptr;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
+            // Compared as views: a key of another length is passed over without reading it.
+            const std::string_view key = it.key();
             const Json& v = it.value();
             if (key == "name") {
                 if (v.is_string()) go.SetName(v.get<std::string>());
@@ -249,15 +254,17 @@ private:
             } else if (key == "template") {
                 // handled by BuildObject
             } else if (key == "components") {
-                if (!v.is_array()) m_Ctx.Error("components", "expected a list");
+                if (v.is_array()) components = &v;
+                else m_Ctx.Error("components", "expected a list");
             } else if (key == "children") {
-                if (!v.is_array()) m_Ctx.Error("children", "expected a list");
+                if (v.is_array()) children = &v;
+                else m_Ctx.Error("children", "expected a list");
             } else {
                 m_Ctx.Error(NameForMessage(key), "unknown object key (expected name, id, tag, layer, active, position, rotation, scale, template, components, children)");
             }
         }
-        if (j.contains("components") && j["components"].is_array()) ApplyComponents(go, j["components"], overriding, path);
-        if (j.contains("children") && j["children"].is_array()) ApplyChildren(go, j["children"], overriding, path, depth);
+        if (components) ApplyComponents(go, *components, overriding, path);
+        if (children) ApplyChildren(go, *children, overriding, path, depth);
     }
 
     void ApplyComponents(GameObject& go, const Json& list, bool overriding, const std::string& path) {
@@ -266,15 +273,17 @@ private:
             const Json& cj = list[i];
             m_Ctx.objectPath = path;
             m_Ctx.fieldPrefix.clear();
-            const std::string slot = "components[" + std::to_string(i) + "]";
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-                m_Ctx.Error(slot, "a component is an object with a \"type\"");
+            // Named only in messages: most components have none.
+            const auto slot = [i] { return "components[" + std::to_string(i) + "]"; };
+            const auto typeIt = cj.is_object() ? cj.find("type") : cj.end();
+            if (!cj.is_object() || typeIt == cj.end() || !typeIt->is_string()) {
+                m_Ctx.Error(slot(), "a component is an object with a \"type\"");
                 continue;
             }
-            const std::string typeName = cj["type"].get<std::string>();
+            const std::string& typeName = typeIt->get_ref<const std::string&>();
             const ClassInfo* cls = ClassInfo::Find(typeName);
             if (!cls || !cls->IsA(Component::StaticClass())) {
-                m_Ctx.Error(slot, "unknown component type " + Quote(typeName));
+                m_Ctx.Error(slot(), "unknown component type " + Quote(typeName));
                 continue;
             }
             Component* comp = nullptr;
@@ -284,24 +293,24 @@ private:
                 if (overriding) comp = NthComponentOfClass(go, *cls, seen[cls]++);
                 if (!comp) {
                     if (cls->IsAbstract()) {
-                        m_Ctx.Error(slot, "component type " + Quote(typeName) + " is abstract");
+                        m_Ctx.Error(slot(), "component type " + Quote(typeName) + " is abstract");
                         continue;
                     }
                     comp = go.AddComponent(*cls);
                     if (!comp) continue;
                 }
             }
-            if (cj.contains("id")) {
-                if (cj["id"].is_string()) m_Ids[cj["id"].get<std::string>()] = comp;
-                else m_Ctx.Error(slot + ".id", "expected a string");
+            if (const auto idIt = cj.find("id"); idIt != cj.end()) {
+                if (idIt->is_string()) m_Ids[idIt->get<std::string>()] = comp;
+                else m_Ctx.Error(slot() + ".id", "expected a string");
             }
-            if (cj.contains("enabled")) {
+            if (const auto enabledIt = cj.find("enabled"); enabledIt != cj.end()) {
                 auto* b = comp->As<Behaviour>();
-                if (!cj["enabled"].is_boolean() || !b) m_Ctx.Error(slot + ".enabled", "expected true or false on a behaviour");
-                else b->SetEnabled(cj["enabled"].get<bool>());
+                if (!enabledIt->is_boolean() || !b) m_Ctx.Error(slot() + ".enabled", "expected true or false on a behaviour");
+                else b->SetEnabled(enabledIt->get<bool>());
             }
             m_CurrentOwner = comp;
-            m_Ctx.fieldPrefix = typeName + ".";
+            m_Ctx.fieldPrefix.assign(typeName).push_back('.');
             ReadFields(comp->GetClass(), comp->GetClass().fromRoot(comp), cj, m_Ctx, {"type", "id", "enabled"});
             m_Ctx.fieldPrefix.clear();
             m_CurrentOwner = nullptr;
@@ -315,11 +324,13 @@ private:
     }
 
     void ApplyChildren(GameObject& go, const Json& list, bool overriding, const std::string& path, int depth) {
-        std::vector<Transform*> unmatched = go.GetTransform().GetChildren();
+        // Children already there (a template's) that an override may name; a new object has none.
+        std::vector<Transform*> unmatched;
+        if (overriding) unmatched = go.GetTransform().GetChildren();
         for (const Json& cj : list) {
             if (m_Budget->exhausted) return;
             if (overriding && cj.is_object() && !cj.contains("template") && cj.contains("name") && cj["name"].is_string()) {
-                const std::string name = cj["name"].get<std::string>();
+                const std::string& name = cj["name"].get_ref<const std::string&>();
                 auto match = std::find_if(unmatched.begin(), unmatched.end(), [&](Transform* t) { return t->GetGameObject().GetName() == name; });
                 if (match != unmatched.end()) {
                     GameObject& child = (*match)->GetGameObject();

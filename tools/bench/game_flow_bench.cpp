@@ -18,7 +18,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Register.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/serialize/ContentLoader.h"
+#include "engine/serialize/TemplateRef.h"
 #include "engine/services/Services.h"
 
 using namespace Vorlek;
@@ -71,6 +74,26 @@ static void BM_StartUpToTapToPlay(benchmark::State& state) {
 BENCHMARK(BM_StartUpToTapToPlay)->Unit(benchmark::kMillisecond);
 
 // One raise with a payload to `n` subscribed handlers.
+// One stick figure (a crowd's member: its limbs, rig and animator) built from its template,
+// woken and destroyed again: what a level load and a pool's prewarm pay per figure.
+static void BM_InstantiateStickFigure(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::World world;
+    const engine::TemplateRef ref("StickFigure");
+    for (auto _ : state) {
+        engine::GameObject* go = engine::Instantiate(ref);
+        if (!go) {
+            state.SkipWithError("the StickFigure template did not build");
+            break;
+        }
+        benchmark::DoNotOptimize(go);
+        world.DestroyNow(go);
+        world.RunFrame(0);
+    }
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_InstantiateStickFigure)->Unit(benchmark::kMicrosecond);
+
 static void BM_TriggerEvent(benchmark::State& state) {
     engine::World world;
     world.GetScenes().CreateScene("Bench");
