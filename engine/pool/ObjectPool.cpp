@@ -22,7 +22,10 @@ RS_REGISTER(PoolPrewarmEntry, "PoolPrewarmEntry") {
     b.Field<&PoolPrewarmEntry::m_Count>("m_Count");
 }
 
-RS_REGISTER(ObjectPoolPrewarm, "ObjectPoolPrewarm") { b.Field<&ObjectPoolPrewarm::m_Pools>("m_Pools"); }
+RS_REGISTER(ObjectPoolPrewarm, "ObjectPoolPrewarm") {
+    b.Field<&ObjectPoolPrewarm::m_Pools>("m_Pools");
+    b.Field<&ObjectPoolPrewarm::m_PerFrame>("m_PerFrame");
+}
 
 namespace {
 
@@ -166,7 +169,26 @@ int ObjectPool::CountWaiting(const TemplateRef& templ) {
 }
 
 void ObjectPoolPrewarm::Awake() {
-    for (const PoolPrewarmEntry& e : m_Pools) ObjectPool::Prewarm(e.m_Template, e.m_Count, &GetTransform());
+    if (m_PerFrame <= 0) {
+        for (const PoolPrewarmEntry& e : m_Pools) ObjectPool::Prewarm(e.m_Template, e.m_Count, &GetTransform());
+        return;
+    }
+    m_Left.clear();
+    for (const PoolPrewarmEntry& e : m_Pools)
+        m_Left.push_back(e.m_Template.IsSet() ? std::max(0, e.m_Count - ObjectPool::CountWaiting(e.m_Template)) : 0);
+}
+
+void ObjectPoolPrewarm::Update() {
+    int budget = m_PerFrame;
+    for (std::size_t i = 0; i < m_Left.size() && i < m_Pools.size() && budget > 0; ++i) {
+        const PoolPrewarmEntry& e = m_Pools[i];
+        for (; m_Left[i] > 0 && budget > 0; --m_Left[i], --budget) {
+            const int waiting = ObjectPool::CountWaiting(e.m_Template);
+            ObjectPool::Prewarm(e.m_Template, waiting + 1, &GetTransform());
+            if (ObjectPool::CountWaiting(e.m_Template) == waiting) m_Left[i] = 1;  // it could not be made: give up on it
+        }
+    }
+    if (budget > 0) SetEnabled(false);  // all made: no more Updates
 }
 
 }  // namespace engine

@@ -72,7 +72,15 @@ class ObjectPoolPrewarm final : public Behaviour {
     RS_CLASS(ObjectPoolPrewarm, Behaviour)
 public:
     std::vector<PoolPrewarmEntry> m_Pools;
+    /// Copies made a frame, from the first Update on (0: all of them in Awake). A level that
+    /// makes a hundred copies keeps its load short this way and fills its pools while the
+    /// player looks at the tap-to-play screen.
+    int m_PerFrame = 0;
     void Awake() override;
+    void Update() override;
+
+private:
+    std::vector<int> m_Left;  // copies still to make, per entry
 };
 
 }  // namespace engine

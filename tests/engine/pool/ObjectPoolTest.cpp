@@ -175,6 +175,23 @@ TEST_F(ObjectPoolTest, AScenePrewarmsThroughItsComponent) {
     EXPECT_EQ(ObjectPool::CountWaiting(wave), 3);
 }
 
+TEST_F(ObjectPoolTest, APrewarmSpreadOverFramesMakesItsCountAFewAFrameEvenWhileTheGameTakesSome) {
+    World().GetScenes().RegisterSceneText("Level", R"({ "objects": [ { "name": "Pools", "components": [
+        { "type": "ObjectPoolPrewarm", "m_PerFrame": 2, "m_Pools": [ { "m_Template": {"template": "Wave"}, "m_Count": 5 } ] } ] } ] })");
+    ASSERT_NE(World().GetScenes().LoadNow("Level", LoadSceneMode::Single), nullptr);
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 0) << "the load itself makes none";
+    Step();
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 2);
+    ASSERT_NE(ObjectPool::Spawn(wave, {0, 0, 0}), nullptr);  // the game takes one meanwhile
+    Step();
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 3);
+    Step(5);
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 4) << "five made in all, one of them in use";
+    auto* prewarm = World().FindComponent(ObjectPoolPrewarm::StaticClass());
+    ASSERT_NE(prewarm, nullptr);
+    EXPECT_FALSE(static_cast<Behaviour*>(prewarm)->IsEnabled()) << "done: no more updates";
+}
+
 TEST_F(ObjectPoolTest, AnAddedScenesPrewarmedCopiesAreItsOwnAndGoWithIt) {
     // A level loaded beside the scene that is active keeps its copies: they are not left behind
     // in the other scene when the level goes.
