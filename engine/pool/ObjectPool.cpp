@@ -181,14 +181,15 @@ void ObjectPoolPrewarm::Awake() {
 void ObjectPoolPrewarm::Update() {
     int budget = m_PerFrame;
     for (std::size_t i = 0; i < m_Left.size() && i < m_Pools.size() && budget > 0; ++i) {
-        const PoolPrewarmEntry& e = m_Pools[i];
+        const TemplateRef& templ = m_Pools[i].m_Template;
         for (; m_Left[i] > 0 && budget > 0; --m_Left[i], --budget) {
-            const int waiting = ObjectPool::CountWaiting(e.m_Template);
-            ObjectPool::Prewarm(e.m_Template, waiting + 1, &GetTransform());
-            if (ObjectPool::CountWaiting(e.m_Template) == waiting) m_Left[i] = 1;  // it could not be made: give up on it
+            const int waiting = ObjectPool::CountWaiting(templ);
+            ObjectPool::Prewarm(templ, waiting + 1, &GetTransform());
+            if (ObjectPool::CountWaiting(templ) == waiting) m_Left[i] = 1;  // it cannot be made: the last try
         }
     }
-    if (budget > 0) SetEnabled(false);  // all made: no more Updates
+    // All made (or everything made in Awake): no more Updates.
+    if (budget > 0 || m_PerFrame <= 0) SetEnabled(false);
 }
 
 }  // namespace engine
