@@ -1,6 +1,7 @@
 #include "engine/pool/ObjectPool.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "engine/core/Check.h"
@@ -178,8 +179,7 @@ void ObjectPoolPrewarm::Awake() {
         m_Left.push_back(e.m_Template.IsSet() ? std::max(0, e.m_Count - ObjectPool::CountWaiting(e.m_Template)) : 0);
 }
 
-void ObjectPoolPrewarm::Update() {
-    int budget = m_PerFrame;
+int ObjectPoolPrewarm::MakeUpTo(int budget) {
     for (std::size_t i = 0; i < m_Left.size() && i < m_Pools.size() && budget > 0; ++i) {
         const TemplateRef& templ = m_Pools[i].m_Template;
         for (; m_Left[i] > 0 && budget > 0; --m_Left[i], --budget) {
@@ -188,8 +188,17 @@ void ObjectPoolPrewarm::Update() {
             if (ObjectPool::CountWaiting(templ) == waiting) m_Left[i] = 1;  // it cannot be made: the last try
         }
     }
+    return budget;
+}
+
+void ObjectPoolPrewarm::Update() {
     // All made (or everything made in Awake): no more Updates.
-    if (budget > 0 || m_PerFrame <= 0) SetEnabled(false);
+    if (m_PerFrame <= 0 || MakeUpTo(m_PerFrame) > 0) SetEnabled(false);
+}
+
+void ObjectPoolPrewarm::FinishNow() {
+    MakeUpTo(std::numeric_limits<int>::max());
+    SetEnabled(false);
 }
 
 }  // namespace engine

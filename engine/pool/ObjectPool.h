@@ -78,8 +78,13 @@ public:
     int m_PerFrame = 0;
     void Awake() override;
     void Update() override;
+    /// Makes every copy still to make at once and stops (a level that must be ready now).
+    void FinishNow();
 
 private:
+    /// Makes up to `budget` of the copies still to make; returns what is left of the budget.
+    int MakeUpTo(int budget);
+
     std::vector<int> m_Left;  // copies still to make, per entry
 };
 

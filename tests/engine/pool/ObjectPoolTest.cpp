@@ -192,6 +192,20 @@ TEST_F(ObjectPoolTest, APrewarmSpreadOverFramesMakesItsCountAFewAFrameEvenWhileT
     EXPECT_FALSE(static_cast<Behaviour*>(prewarm)->IsEnabled()) << "done: no more updates";
 }
 
+TEST_F(ObjectPoolTest, APrewarmSpreadOverFramesCanBeFinishedAtOnce) {
+    World().GetScenes().RegisterSceneText("Level", R"({ "objects": [ { "name": "Pools", "components": [
+        { "type": "ObjectPoolPrewarm", "m_PerFrame": 2, "m_Pools": [ { "m_Template": {"template": "Wave"}, "m_Count": 5 } ] } ] } ] })");
+    ASSERT_NE(World().GetScenes().LoadNow("Level", LoadSceneMode::Single), nullptr);
+    Step();
+    auto* prewarm = static_cast<ObjectPoolPrewarm*>(World().FindComponent(ObjectPoolPrewarm::StaticClass()));
+    ASSERT_NE(prewarm, nullptr);
+    prewarm->FinishNow();
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 5) << "the three left, made at once";
+    EXPECT_FALSE(prewarm->IsEnabled());
+    Step(3);
+    EXPECT_EQ(ObjectPool::CountWaiting(wave), 5) << "and no more after";
+}
+
 TEST_F(ObjectPoolTest, AnAddedScenesPrewarmedCopiesAreItsOwnAndGoWithIt) {
     // A level loaded beside the scene that is active keeps its copies: they are not left behind
     // in the other scene when the level goes.

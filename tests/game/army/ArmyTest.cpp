@@ -4,6 +4,7 @@
 // Playing, upgrades at 1), with small stickman data of our own where the numbers matter.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ protected:
                                               position);
         Step(1);
         return go ? go->GetComponent<StickmanController>() : nullptr;
+    }
+
+    /// How many objects of each name the world holds.
+    std::map<std::string, int> CountByName() {
+        std::map<std::string, int> counts;
+        World().ForEachObject([&](engine::GameObject& go) { ++counts[go.GetName()]; });
+        return counts;
     }
 
     std::vector<WeaponPointPositioner*> Slots() const {
@@ -248,7 +256,7 @@ TEST_F(ArmyTest, SoldiersWavesAndMinionsInPlayComeReadyMadeFromTheLevelsPools) {
     minions->m_HitCountForSpawn = 1;
     engine::GameObject* card = MakeFrom(R"({"name": "CardSoldier"})", {0, 0, 5});
     Step(1);
-    const std::size_t objects = World().GetObjectCount();
+    const std::map<std::string, int> before = CountByName();
 
     breeder->OnLevelSetupEnd(nullptr);
     rig.army->ReceiveSoldier(*card);
@@ -268,7 +276,11 @@ TEST_F(ArmyTest, SoldiersWavesAndMinionsInPlayComeReadyMadeFromTheLevelsPools) {
     joined->Attack();
     EXPECT_EQ(engine::FindObjectsOfType<CubeWaveAttack>().size(), 1u) << "its wave is out";
     Step(1);
-    EXPECT_EQ(World().GetObjectCount(), objects + 1) << "only the bullet fired at the minion gate was made";
+    // Counted by name: objects that end (a delayed call's routine) must not hide one made.
+    std::map<std::string, int> made;
+    for (const auto& [name, count] : CountByName())
+        if (auto it = before.find(name); count > (it == before.end() ? 0 : it->second)) made[name] = count - (it == before.end() ? 0 : it->second);
+    EXPECT_EQ(made, (std::map<std::string, int>{{"Bullet", 1}, {"Tracer", 1}})) << "only the bullet fired at the minion gate was made";
 }
 
 // --- gates ------------------------------------------------------------------------------------------

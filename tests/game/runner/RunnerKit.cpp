@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/serialize/ContentLoader.h"
 #include "engine/spline/PathFollower.h"
 #include "engine/spline/SplinePath.h"
@@ -64,6 +65,8 @@ RunnerRig MakeRunner(engine::SplinePath* path, float distance, bool withLevel) {
     rig.runner->m_OffsetZ = distance;
     rig.runner->UpdateSplineSettings();
     if (level) level->m_Runner = rig.runner;
+    // A level fills the runner's pools over its first frames; a test starts with them full.
+    for (engine::ObjectPoolPrewarm* pools : engine::FindObjectsOfType<engine::ObjectPoolPrewarm>()) pools->FinishNow();
     return rig;
 }
 
