@@ -47,9 +47,10 @@ TrackPoint TrackFrame::ToTrack(const engine::vec3& world, float hintDistance) co
     return Across(world, path->ProjectNear(world, hintDistance));
 }
 
-engine::vec3 TrackFrame::ToWorld(const TrackPoint& point) const {
-    const engine::SplineSample s = SampleAt(point.distance);
-    return s.position + point.offset * s.Right() + point.height * s.up;
+engine::vec3 TrackFrame::ToWorld(const TrackPoint& point) const { return ToWorld(point, SampleAt(point.distance)); }
+
+engine::vec3 TrackFrame::ToWorld(const TrackPoint& point, const engine::SplineSample& at) {
+    return at.position + point.offset * at.Right() + point.height * at.up;
 }
 
 }  // namespace Vorlek::RunnerGenerator
