@@ -1,5 +1,7 @@
 #include "runner/Track/TrackFrame.h"
 
+#include <cmath>
+
 #include "core/Managers/LevelManager.h"
 #include "engine/spline/PathFollower.h"
 #include "engine/spline/SplinePath.h"
@@ -45,6 +47,16 @@ TrackPoint TrackFrame::ToTrack(const engine::vec3& world, float hintDistance) co
     const engine::SplinePath* path = m_Path.Get();
     if (!path) return {world.z, world.x, world.y};
     return Across(world, path->ProjectNear(world, hintDistance));
+}
+
+engine::SplineSide TrackFrame::SideOf(const engine::vec3& centre, float radius, float distance, float hintDistance) const {
+    if (const engine::SplinePath* path = m_Path.Get()) return path->SideOf(centre, radius, distance, hintDistance);
+    // The straight track: distance is z. The guard keeps the answer past the rounding of points
+    // taken around the centre.
+    const float guard = 0.01f + 1e-4f * std::abs(distance);
+    if (centre.z + radius + guard < distance) return engine::SplineSide::Before;
+    if (centre.z - radius - guard > distance) return engine::SplineSide::After;
+    return engine::SplineSide::Unknown;
 }
 
 engine::vec3 TrackFrame::ToWorld(const TrackPoint& point) const { return ToWorld(point, SampleAt(point.distance)); }
