@@ -192,9 +192,10 @@ const std::vector<engine::Collider*>& TrackView::CollidersOf(const Interactable&
 bool TrackView::SurelyOutOfReach(const std::vector<engine::Collider*>& colliders, const std::vector<Extent>& extents, const TrackFrame& track,
                                  const TrackBox& footprint, float lookAhead) {
     // Every active collider must be behind the footprint (its track box ends before the
-    // footprint starts), or every one beyond the look-ahead: a kept extent is asked as Look asks
-    // the whole box, a moved one is asked of the track from a ball around its box.
-    bool moved = false, behind = true, beyond = true;
+    // footprint starts), or every one beyond the look-ahead. A kept extent is asked as Look asks
+    // the whole box (the same answer, collider by collider); a moved one is asked of the track
+    // from a ball around its box.
+    bool behind = true, beyond = true;
     const float farFrom = footprint.maxDistance + lookAhead;
     for (std::size_t i = 0; i < colliders.size() && (behind || beyond); ++i) {
         const engine::Collider* collider = colliders[i];
@@ -208,7 +209,6 @@ bool TrackView::SurelyOutOfReach(const std::vector<engine::Collider*>& colliders
             beyond = beyond && extent.box.minDistance - footprint.maxDistance > lookAhead;
             continue;
         }
-        moved = true;
         const engine::vec3 centre = t.TransformPoint(collider->GetCenter());
         // The box's corners are this far from its centre (a little more: their rounding).
         const float radius = glm::length(HalfExtents(*collider)) * (1.f + 1e-5f) + 1e-5f;
@@ -216,7 +216,7 @@ bool TrackView::SurelyOutOfReach(const std::vector<engine::Collider*>& colliders
         behind = behind && track.SideOf(centre, radius, footprint.minDistance, hint) == engine::SplineSide::Before;
         beyond = beyond && !behind && track.SideOf(centre, radius, farFrom, hint) == engine::SplineSide::After;
     }
-    return moved && (behind || beyond);
+    return behind || beyond;
 }
 
 bool TrackView::MeasureFootprint(const engine::GameObject& army, const TrackFrame& track, TrackBox& box) {
@@ -355,7 +355,7 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
                 break;
         }
         const std::vector<engine::Collider*>& colliders = CollidersOf(thing);
-        // One that moved while well behind or far ahead is passed over without measuring it.
+        // One well behind or far ahead is passed over without measuring it, also when it moved.
         if (SurelyOutOfReach(colliders, gathered.extents, track, footprint, situation.lookAhead)) continue;
         TrackBox box;
         if (!MeasureColliders(colliders, track, gathered.extents, box)) continue;  // switched off: nothing to meet

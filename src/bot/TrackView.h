@@ -90,9 +90,10 @@ private:
     static bool MeasureColliders(const std::vector<engine::Collider*>& colliders, const RunnerGenerator::TrackFrame& track, std::vector<Extent>& extents, TrackBox& box);
     /// The thing's colliders (its list, else those on its object), in m_Colliders.
     const std::vector<engine::Collider*>& CollidersOf(const RunnerGenerator::Interactable& thing);
-    /// True when some of the colliders moved since they were measured and all of them are, for
-    /// certain, behind the footprint or further ahead than `lookAhead`: Look would pass them
-    /// over, so they need no measuring (their extents stay stale until they come in reach).
+    /// True when all the active colliders are, for certain, behind the footprint or further
+    /// ahead than `lookAhead` (as their kept extents say, or the track for one that moved):
+    /// Look would pass them over, so they need no measuring (a moved one's extent stays stale
+    /// until it comes in reach).
     static bool SurelyOutOfReach(const std::vector<engine::Collider*>& colliders, const std::vector<Extent>& extents, const RunnerGenerator::TrackFrame& track,
                                  const TrackBox& footprint, float lookAhead);
     bool MeasureFootprint(const engine::GameObject& army, const RunnerGenerator::TrackFrame& track, TrackBox& box);
