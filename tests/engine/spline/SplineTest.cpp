@@ -22,6 +22,13 @@ std::vector<vec3> Circle(int count, float radius) {
 
 // A road-like S bend whose control points are spaced very unevenly: a naive parameter would
 // speed up and slow down along it.
+/// A road folding back and forth on itself, its legs 12 apart and rising a little.
+std::vector<vec3> Hairpins() {
+    std::vector<vec3> points;
+    for (int i = 0; i < 40; ++i) points.push_back({(i / 4) % 2 == 0 ? 0.f : 12.f, 0.1f * static_cast<float>(i % 3), 4.f * static_cast<float>(i % 4) + 2.f * static_cast<float>(i / 8)});
+    return points;
+}
+
 std::vector<vec3> UnevenBend() { return {{0, 0, 0}, {0, 0, 2}, {0.5f, 0, 3}, {6, 0, 14}, {6, 0, 15}, {0, 0, 30}, {-1, 0, 31}}; }
 
 void ExpectNear(const vec3& a, const vec3& b, float tolerance) {
@@ -211,8 +218,6 @@ TEST(SplineTest, DegenerateInputGivesFiniteAnswers) {
 // land on exactly the chord a scan of every chord finds (the first of equally near ones), so
 // every answer is compared bit for bit with the full scan, with hints right, wrong and absurd.
 TEST(SplineTest, TheTreeSearchAndEveryHintGiveTheFullScansAnswer) {
-    std::vector<vec3> hairpins;
-    for (int i = 0; i < 40; ++i) hairpins.push_back({(i / 4) % 2 == 0 ? 0.f : 12.f, 0.1f * static_cast<float>(i % 3), 4.f * static_cast<float>(i % 4) + 2.f * static_cast<float>(i / 8)});
     struct Case {
         const char* name;
         Spline spline;
@@ -221,7 +226,7 @@ TEST(SplineTest, TheTreeSearchAndEveryHintGiveTheFullScansAnswer) {
         {"an open S bend", Spline(UnevenBend(), false)},
         {"the S bend closed", Spline(UnevenBend(), true)},
         {"a loop", Spline(Circle(9, 12), true)},
-        {"hairpins", Spline(hairpins, false)},
+        {"hairpins", Spline(Hairpins(), false)},
         {"a polyline", Spline({{0, 0, 0}, {0, 0, 10}, {7, 0, 12}, {7, 0, 0}}, false, SplineType::Linear)},
     };
     for (const Case& c : cases) {
@@ -272,8 +277,6 @@ TEST(SplineTest, EquallyNearPartsGoToTheFirstWhateverTheHint) {
 // all over them (the centre, the far ends of each axis and the diagonals), with hints right
 // and wrong, on curves that bend back near themselves.
 TEST(SplineTest, ASideNamedForABallIsWhereAllOfItProjects) {
-    std::vector<vec3> hairpins;
-    for (int i = 0; i < 40; ++i) hairpins.push_back({(i / 4) % 2 == 0 ? 0.f : 12.f, 0.1f * static_cast<float>(i % 3), 4.f * static_cast<float>(i % 4) + 2.f * static_cast<float>(i / 8)});
     struct Case {
         const char* name;
         Spline spline;
@@ -281,7 +284,7 @@ TEST(SplineTest, ASideNamedForABallIsWhereAllOfItProjects) {
     };
     const Case cases[] = {
         {"an open S bend", Spline(UnevenBend(), false), 5},
-        {"hairpins", Spline(hairpins, false), 20},
+        {"hairpins", Spline(Hairpins(), false), 20},
         {"a long straight", Spline({{0, 0, 0}, {0, 0, 100}, {0, 0, 200}}, false), 5},
         {"a polyline U", Spline({{-2, 0, 0}, {-2, 0, 10}, {2, 0, 10}, {2, 0, 0}}, false, SplineType::Linear), 1 << 30},
     };
