@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "core/Managers/EventManager.h"
 #include "core/Managers/GameEvents.h"
@@ -45,12 +44,13 @@ LevelSummary::LevelSummary(int levels) : m_Levels(levels) {
 }
 
 int LevelSummary::BestPlatformTouched() {
-    std::vector<engine::Component*> platforms;
-    engine::World::Current().FindComponents(EndingGroundController::StaticClass(), true, platforms);
+    // A platform the army touched has woken: the interactables' own list, not a walk of the
+    // world's five thousand objects (it cost the level's last frame up to 0.85 ms).
     int best = -1;
-    for (const engine::Component* c : platforms) {
-        const auto& platform = static_cast<const EndingGroundController&>(*c);
-        if (platform.m_State != RunnerGenerator::Interactable::State::None) best = std::max(best, static_cast<int>(platform.m_ChildIndex));
+    for (const engine::Ref<RunnerGenerator::Interactable>& ref : RunnerGenerator::Interactable::GetWoken()) {
+        const auto* platform = ref ? ref->As<EndingGroundController>() : nullptr;
+        if (platform && platform->m_State != RunnerGenerator::Interactable::State::None)
+            best = std::max(best, static_cast<int>(platform->m_ChildIndex));
     }
     return best;
 }
