@@ -51,12 +51,31 @@ void HighScoreController::CheckHighScore() {
 
     const TrackFrame track = TrackFrame::OfLevel();
     engine::Transform& t = GetTransform();
-    TrackPoint own = track.ToTrack(t.GetPosition());
-    const float target = track.ToTrack(platform.GetPosition()).distance;
+    TrackPoint own = ToTrack(track, t.GetPosition(), m_Own);
+    const float target = ToTrack(track, platform.GetPosition(), m_Platform).distance;
     own.distance += (target - own.distance) * engine::Clamp01(engine::Time::DeltaTime() * 3);
     t.SetPosition(track.ToWorld(own));
 
-    if (engine::TextLabel* text = HighScoreText.Get()) text->SetText(GetPrettyHighScoreValue(static_cast<float>(index)) + "M");
+    if (engine::TextLabel* text = HighScoreText.Get()) {
+        if (index != m_ShownIndex || m_ShownText.empty()) {
+            m_ShownText = GetPrettyHighScoreValue(static_cast<float>(index)) + "M";
+            m_ShownIndex = index;
+        }
+        text->SetText(m_ShownText);
+    }
+}
+
+TrackPoint HighScoreController::ToTrack(const TrackFrame& track, const engine::vec3& world, KeptProjection& kept) {
+    const engine::SplinePath* path = track.GetPath();
+    const std::uint64_t revision = path ? path->GetRevision() : 0;
+    if (kept.valid && kept.path == path && kept.revision == revision && kept.world == world) return kept.point;
+    // Starting the search where the last point was finds the same point sooner.
+    kept.point = kept.valid && kept.path == path ? track.ToTrack(world, kept.point.distance) : track.ToTrack(world);
+    kept.path = path;
+    kept.revision = revision;
+    kept.world = world;
+    kept.valid = true;
+    return kept.point;
 }
 
 std::string HighScoreController::GetPrettyHighScoreValue(float highScoreLength) {

@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "runner/Track/TrackFrame.h"
 
 namespace engine {
 class TextLabel;
@@ -38,5 +40,22 @@ public:
     static std::string GetPrettyHighScoreValue(float highScoreLength);
 
 private:
+    /// The last point put on the track, kept with what it was worked out from: the marker rests
+    /// on its platform most of the time, so most frames ask again for the very same positions.
+    struct KeptProjection {
+        const engine::SplinePath* path = nullptr;
+        std::uint64_t revision = 0;
+        engine::vec3 world{0};
+        Vorlek::RunnerGenerator::TrackPoint point;
+        bool valid = false;
+    };
+    /// track.ToTrack(world), from `kept` when it was worked out from the same position on the
+    /// same curve (the same answer, bit for bit).
+    static Vorlek::RunnerGenerator::TrackPoint ToTrack(const Vorlek::RunnerGenerator::TrackFrame& track, const engine::vec3& world,
+                                                       KeptProjection& kept);
     engine::Transform* PlatformHolder() const;
+
+    KeptProjection m_Own, m_Platform;
+    int m_ShownIndex = -1;     // the platform index m_ShownText is the distance of
+    std::string m_ShownText;  // "30.0M"
 };
