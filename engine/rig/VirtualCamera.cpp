@@ -1,7 +1,6 @@
 #include "engine/rig/VirtualCamera.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
@@ -51,18 +50,6 @@ quat OffsetRotation(const Transform& target, FollowSpace space) {
 
 }  // namespace
 
-quat VirtualCamera::FollowOffsetRotation(const Transform& target) {
-    if (m_FollowSpace != FollowSpace::TargetYaw) return OffsetRotation(target, m_FollowSpace);
-    const quat rotation = target.GetRotation();
-    // Compared bit for bit (a zero quaternion is never a transform's rotation): the same
-    // rotation gives the same heading.
-    if (std::memcmp(&rotation, &m_HeadingOf, sizeof rotation) != 0) {
-        m_Heading = OffsetRotation(target, m_FollowSpace);
-        m_HeadingOf = rotation;
-    }
-    return m_Heading;
-}
-
 void VirtualCamera::OnEnable() {
     m_HasPose = false;  // a camera switched on takes its place at once
     RigSystem::Get().Add(*this);
@@ -79,7 +66,7 @@ void VirtualCamera::UpdateCamera(float dt) {
     quat rotation = t.GetRotation();
     const bool damp = m_HasPose && dt > 0;
     if (const Transform* follow = m_Follow.Get()) {
-        const vec3 desired = follow->GetPosition() + FollowOffsetRotation(*follow) * m_FollowOffset;
+        const vec3 desired = follow->GetPosition() + OffsetRotation(*follow, m_FollowSpace) * m_FollowOffset;
         position = damp ? position + (desired - position) * DampFactor(m_FollowDamping, dt) : desired;
     }
     if (const Transform* lookAt = m_LookAt.Get()) {

@@ -61,11 +61,6 @@ public:
 private:
     friend class RigSystem;
     friend class CameraBrain;
-    /// The turn of the follow offset for `target` in m_FollowSpace. The heading's turn is kept
-    /// with the rotation it came from: a target that runs straight asks for the same one again.
-    quat FollowOffsetRotation(const Transform& target);
-    quat m_HeadingOf{0, 0, 0, 0};  // the target rotation m_Heading was worked out from (none yet)
-    quat m_Heading = kIdentityRotation;
     mutable CameraState m_State;
     mutable Ref<CameraNoise> m_PendingNoise;  // noise still to add to m_State (its clock already moved)
     bool m_HasPose = false;

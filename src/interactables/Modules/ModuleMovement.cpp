@@ -70,17 +70,13 @@ engine::Routine ModuleMovement::ActionRoutine(ActionProperty action) {
     if (!target) co_return;
     const TrackFrame track = TrackFrame::OfLevel();
     // Objects right of the centre line swing in the opposite phase from those left of it.
-    const TrackPoint start = track.ToTrack(target->GetTransform().GetPosition());
-    const float direction = start.offset > 0 ? 1.f : -1.f;
-    // Where the object was put last frame: its search on the track starts there (the same point,
-    // found sooner).
-    float lastDistance = start.distance;
+    const float direction = track.ToTrack(target->GetTransform().GetPosition()).offset > 0 ? 1.f : -1.f;
     for (;;) {
         Interactable* self = target.Get();
         if (!self) co_return;
         engine::Transform& t = self->GetTransform();
         const float dt = engine::Time::DeltaTime();
-        TrackPoint p = track.ToTrack(t.GetPosition(), lastDistance);
+        TrackPoint p = track.ToTrack(t.GetPosition());
         if (action.m_Action == ActionProperty::Action::MoveForward) {
             // A step along the object's own forward axis, taken on the road: its share along
             // the road advances the distance, its sideways share the offset, and the object
@@ -98,7 +94,6 @@ engine::Routine ModuleMovement::ActionRoutine(ActionProperty action) {
             p.offset += (targetOffset - p.offset) * engine::Clamp01(dt * 3.f);
             t.SetPosition(track.ToWorld(p));
         }
-        lastDistance = p.distance;
         if (self->m_State != Interactable::State::None) co_return;
         co_await engine::Wait::NextFrame();
     }
