@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
@@ -96,12 +97,26 @@ vec3 Transform::GetLossyScale() const {
     return m_LossyScale;
 }
 
+namespace {
+
+/// Equal bit for bit. A set of exactly what a transform holds changes nothing it computes, so it
+/// is no change (a zero of the other sign, or another NaN, is one: it is stored).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 void Transform::SetLocalPosition(const vec3& p) {
+    if (SameBits(p, m_LocalPosition)) return;
     m_LocalPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const quat& r) {
-    m_LocalRotation = glm::normalize(r);
+    const quat unit = glm::normalize(r);
+    if (SameBits(unit, m_LocalRotation)) return;
+    m_LocalRotation = unit;
     MarkDirty();
 }
 void Transform::SetNormalizedLocalRotation(const quat& unit) {
@@ -109,10 +124,12 @@ void Transform::SetNormalizedLocalRotation(const quat& unit) {
         SetLocalRotation(unit);
         return;
     }
+    if (SameBits(unit, m_LocalRotation)) return;
     m_LocalRotation = unit;
     MarkDirty();
 }
 void Transform::SetLocalScale(const vec3& s) {
+    if (SameBits(s, m_LocalScale)) return;
     m_LocalScale = s;
     MarkDirty();
 }

@@ -13,7 +13,8 @@ enum class Space { Self, World };
 /// Position, rotation and scale of a scene object, and its place in the hierarchy. Every scene
 /// object has exactly one, created with it. World values are cached and recomputed lazily, and
 /// only when this transform or an ancestor changed; systems that mirror transforms learn which
-/// changed from the world's TransformChanges list instead of looking at all of them.
+/// changed from the world's TransformChanges list instead of looking at all of them. Setting a
+/// local value the transform holds already, bit for bit, is no change (no version, not listed).
 class Transform final : public Component {
     RS_CLASS(Transform, Component)
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "data/Local/PlayerData.h"
 #include "ending/RunnerEndingGenerator.h"
@@ -51,12 +52,44 @@ void HighScoreController::CheckHighScore() {
 
     const TrackFrame track = TrackFrame::OfLevel();
     engine::Transform& t = GetTransform();
-    TrackPoint own = track.ToTrack(t.GetPosition());
-    const float target = track.ToTrack(platform.GetPosition()).distance;
+    TrackPoint own = ToTrack(track, t.GetPosition(), m_Own);
+    const float target = ToTrack(track, platform.GetPosition(), m_Platform).distance;
     own.distance += (target - own.distance) * engine::Clamp01(engine::Time::DeltaTime() * 3);
-    t.SetPosition(track.ToWorld(own));
+    t.SetPosition(ToWorld(track, own, m_Placed));
 
-    if (engine::TextLabel* text = HighScoreText.Get()) text->SetText(GetPrettyHighScoreValue(static_cast<float>(index)) + "M");
+    if (engine::TextLabel* text = HighScoreText.Get()) {
+        if (index != m_ShownIndex || m_ShownText.empty()) {
+            m_ShownText = GetPrettyHighScoreValue(static_cast<float>(index)) + "M";
+            m_ShownIndex = index;
+        }
+        text->SetText(m_ShownText);
+    }
+}
+
+namespace {
+
+/// Equal bit for bit (a zero's sign too), so what was worked out from one serves for the other.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+engine::vec3 HighScoreController::ToWorld(const TrackFrame& track, const TrackPoint& point, KeptProjection& kept) {
+    const engine::SplinePath* path = track.GetPath();
+    const std::uint64_t revision = path ? path->GetRevision() : 0;
+    if (kept.valid && kept.path == path && kept.revision == revision && Same(kept.point, point)) return kept.world;
+    kept = KeptProjection{path, revision, track.ToWorld(point), point, true};
+    return kept.world;
+}
+
+TrackPoint HighScoreController::ToTrack(const TrackFrame& track, const engine::vec3& world, KeptProjection& kept) {
+    const engine::SplinePath* path = track.GetPath();
+    const std::uint64_t revision = path ? path->GetRevision() : 0;
+    if (kept.valid && kept.path == path && kept.revision == revision && Same(kept.world, world)) return kept.point;
+    kept = KeptProjection{path, revision, world, track.ToTrack(world), true};
+    return kept.point;
 }
 
 std::string HighScoreController::GetPrettyHighScoreValue(float highScoreLength) {

@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "runner/Track/TrackFrame.h"
 
 namespace engine {
 class TextLabel;
@@ -38,5 +40,26 @@ public:
     static std::string GetPrettyHighScoreValue(float highScoreLength);
 
 private:
+    /// A point on the track and its world position, kept with the curve they were worked out on:
+    /// the marker rests on its platform most of the time, so most frames ask again for the very
+    /// same ones.
+    struct KeptProjection {
+        const engine::SplinePath* path = nullptr;
+        std::uint64_t revision = 0;
+        engine::vec3 world{0};
+        Vorlek::RunnerGenerator::TrackPoint point;
+        bool valid = false;
+    };
+    /// track.ToTrack(world), from `kept` when it holds the same position (bit for bit) on the
+    /// same curve: the same answer.
+    static Vorlek::RunnerGenerator::TrackPoint ToTrack(const Vorlek::RunnerGenerator::TrackFrame& track, const engine::vec3& world,
+                                                       KeptProjection& kept);
+    /// track.ToWorld(point), likewise.
+    static engine::vec3 ToWorld(const Vorlek::RunnerGenerator::TrackFrame& track, const Vorlek::RunnerGenerator::TrackPoint& point,
+                                KeptProjection& kept);
     engine::Transform* PlatformHolder() const;
+
+    KeptProjection m_Own, m_Platform, m_Placed;
+    int m_ShownIndex = -1;     // the platform index m_ShownText is the distance of
+    std::string m_ShownText;  // "30.0M"
 };

@@ -1,6 +1,8 @@
 // Costs of posing stick figures: frames of N shipped figures (ten-part rigs) running, with every
-// figure in step (a crowd spawned together shares its phase) or each at a phase of its own, and
-// with or without every limb's world matrix read back each frame, as the renderer does.
+// figure in step (a crowd spawned together shares its phase), each at a phase of its own, or
+// spawned a frame apart (as an army grows: each figure runs through the phases the one before it
+// had a frame earlier), and with or without every limb's world matrix read back each frame, as
+// the renderer does.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -25,11 +27,12 @@ void CollectLimbs(Transform& t, std::vector<Transform*>& out) {
 
 }  // namespace
 
-// Arguments: figures, in step (1) or out of step (0), limbs read back each frame (1) or not (0).
+// Arguments: figures, in step (1), out of step (0) or a frame apart (2), limbs read back each
+// frame (1) or not (0).
 static void BM_PoseFigures(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     const int count = static_cast<int>(state.range(0));
-    const bool inStep = state.range(1) != 0, seen = state.range(2) != 0;
+    const bool inStep = state.range(1) == 1, frameApart = state.range(1) == 2, seen = state.range(2) != 0;
     World world;
     std::vector<Transform*> limbs;
     for (int i = 0; i < count; ++i) {
@@ -38,7 +41,8 @@ static void BM_PoseFigures(benchmark::State& state) {
             state.SkipWithError("no StickFigure template");
             return;
         }
-        if (!inStep) go->GetComponent<Animator>()->Play("Run", static_cast<float>(i) / static_cast<float>(count));
+        if (frameApart) world.RunFrame(1.f / 60);
+        else if (!inStep) go->GetComponent<Animator>()->Play("Run", static_cast<float>(i) / static_cast<float>(count));
         CollectLimbs(go->GetTransform(), limbs);
     }
     world.RunFrame(1.f / 60);
@@ -58,6 +62,8 @@ BENCHMARK(BM_PoseFigures)
     ->Args({40, 0, 0})
     ->Args({40, 1, 1})
     ->Args({40, 0, 1})
+    ->Args({40, 2, 0})
+    ->Args({160, 2, 0})
     ->Args({160, 0, 0})
     ->Args({1000, 0, 0})
     ->Args({1000, 1, 0})

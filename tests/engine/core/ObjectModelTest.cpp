@@ -330,6 +330,55 @@ TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors)
     EXPECT_EQ(t.GetVersion(), seen);  // reading changes nothing
 }
 
+// Scripts set a pose every frame whether it changed or not (a wall put at the gun's range, a
+// figure scaled to its muscle): only a value it does not hold yet is a change.
+TEST(TransformVersionTest, SettingWhatItHoldsBitForBitIsNoChange) {
+    WorldScope world;
+    TransformChanges& changes = world->GetTransformChanges();
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C");
+    child->GetTransform().SetParent(&parent->GetTransform());
+    Transform& t = child->GetTransform();
+    Transform& p = parent->GetTransform();
+    t.SetLocalPosition({1, 0, 0});
+    t.SetLocalRotation(EulerToQuat({0, 30, 0}));
+    t.SetLocalScale(vec3(2));
+    changes.Watch(t);
+    std::vector<Transform*> taken;
+    changes.Take(taken);
+    const std::uint64_t seen = t.GetVersion();
+    const vec3 position = t.GetPosition();
+
+    t.SetLocalPosition(t.GetLocalPosition());
+    t.SetLocalRotation(EulerToQuat({0, 30, 0}));  // normalised as before: the same bits
+    t.SetNormalizedLocalRotation(t.GetLocalRotation());
+    t.SetLocalScale(vec3(2));
+    p.SetPosition(p.GetPosition());
+    EXPECT_EQ(t.GetVersion(), seen);
+    EXPECT_EQ(changes.GetCount(), 0u) << "nothing to sync";
+    EXPECT_EQ(t.GetPosition(), position);
+
+    const struct {
+        const char* what;
+        void (*set)(Transform&);
+    } changesOfBits[] = {
+        {"a zero of the other sign", [](Transform& x) { x.SetLocalPosition({1, -0.f, 0}); }},
+        {"another rotation", [](Transform& x) { x.SetLocalRotation(EulerToQuat({0, 31, 0})); }},
+        {"another scale", [](Transform& x) { x.SetLocalScale(vec3(2, 2, 3)); }},
+    };
+    for (const auto& change : changesOfBits) {
+        const std::uint64_t before = t.GetVersion();
+        change.set(t);
+        EXPECT_GT(t.GetVersion(), before) << change.what;
+        changes.Take(taken);
+        EXPECT_EQ(taken, std::vector<Transform*>{&t}) << change.what;
+    }
+    p.SetLocalPosition({0, 1, 0});
+    changes.Take(taken);
+    EXPECT_EQ(taken, std::vector<Transform*>{&t}) << "an ancestor's change still counts";
+    changes.Unwatch(t);
+}
+
 // A rig keeps its rotations normalised and writes a joint only when what it holds differs from
 // the joint's, so what it sets must read back bit for bit, and must still count as a change.
 TEST(TransformVersionTest, ANormalizedRotationIsStoredAsGivenAndCountsAsAChange) {

@@ -135,6 +135,27 @@ INSTANTIATE_TEST_SUITE_P(Spaces, FollowTest,
                                            FollowCase{FollowSpace::TargetYaw, {30, 90, 0}, {-6, 3, 0}},  // the slope is ignored
                                            FollowCase{FollowSpace::Target, {0, 180, 0}, {0, 3, 6}}));
 
+TEST_F(RigTest, TheHeadingOffsetFollowsATargetThatTurnsAfterRunningStraight) {
+    GameObject* target = MakeObject("Runner");
+    target->GetTransform().SetPosition({5, 0, 20});
+    target->GetTransform().SetEulerAngles({0, 90, 0});
+    VirtualCamera* v = Vcam("Follow", 10);
+    v->SetFollow(&target->GetTransform());
+    v->m_FollowOffset = {0, 3, -6};
+    v->m_FollowSpace = FollowSpace::TargetYaw;
+    v->m_FollowDamping = 0;
+    const auto offset = [&] { return v->GetTransform().GetPosition() - target->GetTransform().GetPosition(); };
+    const struct {
+        vec3 euler;
+        vec3 expected;
+    } turns[] = {{{0, 90, 0}, {-6, 3, 0}}, {{0, 90, 0}, {-6, 3, 0}}, {{0, 180, 0}, {0, 3, 6}}, {{20, 180, 0}, {0, 3, 6}}, {{0, 90, 0}, {-6, 3, 0}}};
+    for (const auto& turn : turns) {
+        target->GetTransform().SetEulerAngles(turn.euler);
+        Step();
+        EXPECT_NEAR(glm::distance(offset(), turn.expected), 0.f, 1e-3f) << turn.euler.x << " " << turn.euler.y;
+    }
+}
+
 TEST_F(RigTest, FollowDampingClosesTheGapOverItsTimeAndLookAtAims) {
     GameObject* target = MakeObject("Runner");
     VirtualCamera* v = Vcam("Follow", 10);

@@ -106,6 +106,22 @@ TEST_F(HighScoreTest, OnACurveTheMarkerGlidesAlongTheRoadKeepingItsSidewaysPlace
     EXPECT_EQ(Text(), "40.0M");
 }
 
+TEST_F(HighScoreTest, AMarkerAtRestFollowsItsPlatformWhenTheRowMoves) {
+    MakeEnding(runnertest::MakeStraightPath());
+    HighScore() = 1;
+    ASSERT_TRUE(StepUntil([&] { return std::abs(MarkerOnTrack().distance - 24) < 1e-4f; }, 400));
+    Step(5);  // at rest on the platform
+    row->GetTransform().SetPosition(row->GetTransform().GetPosition() + Track().ToWorld({6, 0, 0}) - Track().ToWorld({0, 0, 0}));
+    ASSERT_TRUE(StepUntil([&] { return std::abs(MarkerOnTrack().distance - 30) < 0.01f; }, 400)) << "the platform moved on";
+    HighScore() = 2;
+    Step(1);
+    EXPECT_EQ(Text(), "20.0M");
+    marker->GetTransform().SetPosition(Track().ToWorld({10, 0, 0}));  // put elsewhere by someone else
+    Step(1);
+    EXPECT_GT(MarkerOnTrack().distance, 10.f);
+    EXPECT_LT(MarkerOnTrack().distance, 12.f) << "it glides on from where it was put";
+}
+
 TEST_F(HighScoreTest, TheDistanceIsTenTimesTheIndexWithOneDecimal) {
     const std::pair<float, const char*> cases[] = {{3, "30.0"}, {0, "0.0"}, {1.25f, "12.5"}, {11, "110.0"}};
     for (const auto& [index, text] : cases) EXPECT_EQ(HighScoreController::GetPrettyHighScoreValue(index), text) << index;
