@@ -198,6 +198,10 @@ private:
         Ref<Object> owner;
     };
 
+    void NoteId(const std::string& id, Object* target) {
+        m_Ids[id] = target;
+    }
+
     /// "Parent/Child" for messages, in one allocation.
     static std::string ChildPath(const std::string& parentPath, const std::string& name) {
         if (parentPath.empty()) return name.empty() ? std::string("<unnamed>") : NameForMessage(name);
@@ -235,18 +239,19 @@ private:
             const std::string_view key = it.key();
             const Json& v = it.value();
             if (key == "name") {
-                if (v.is_string()) go.SetName(v.get<std::string>());
-                else m_Ctx.Error("name", "expected a string");
+                // A new object already has its name (CreateObject): only an override renames.
+                if (!v.is_string()) m_Ctx.Error("name", "expected a string");
+                else if (go.GetName() != v.get_ref<const std::string&>()) go.SetName(v.get<std::string>());
             } else if (key == "id") {
-                if (v.is_string()) m_Ids[v.get<std::string>()] = &go;
+                if (v.is_string()) NoteId(v.get_ref<const std::string&>(), &go);
                 else m_Ctx.Error("id", "expected a string");
             } else if (key == "tag") {
                 if (!v.is_string()) m_Ctx.Error("tag", "expected a string");
-                else if (!m_World.GetProjectSettings().HasTag(v.get<std::string>())) m_Ctx.Error("tag", "unknown tag " + Quote(v.get_ref<const std::string&>()));
-                else go.SetTag(v.get<std::string>());
+                else if (!m_World.GetProjectSettings().HasTag(v.get_ref<const std::string&>())) m_Ctx.Error("tag", "unknown tag " + Quote(v.get_ref<const std::string&>()));
+                else if (go.GetTag() != v.get_ref<const std::string&>()) go.SetTag(v.get<std::string>());
             } else if (key == "layer") {
                 if (v.is_string()) {
-                    const int layer = m_World.GetProjectSettings().NameToLayer(v.get<std::string>());
+                    const int layer = m_World.GetProjectSettings().NameToLayer(v.get_ref<const std::string&>());
                     if (layer < 0) m_Ctx.Error("layer", "unknown layer " + Quote(v.get_ref<const std::string&>()));
                     else go.SetLayer(layer);
                 } else if (v.is_number_unsigned() && v.get<std::uint64_t>() < 32) {
@@ -322,7 +327,7 @@ private:
                 }
             }
             if (const auto idIt = cj.find("id"); idIt != cj.end()) {
-                if (idIt->is_string()) m_Ids[idIt->get<std::string>()] = comp;
+                if (idIt->is_string()) NoteId(idIt->get_ref<const std::string&>(), comp);
                 else m_Ctx.Error(slot() + ".id", "expected a string");
             }
             if (const auto enabledIt = cj.find("enabled"); enabledIt != cj.end()) {
