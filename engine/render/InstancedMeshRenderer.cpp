@@ -31,7 +31,7 @@ void InstancedMeshRenderer::SetPrimitive(PrimitiveType type) {
 }
 
 bool InstancedMeshRenderer::SetPrimitive(std::string_view name) {
-    const auto type = PrimitiveFromName(name, "InstancedMeshRenderer on " + DebugPath());
+    const auto type = PrimitiveFromName(name, "InstancedMeshRenderer", *this);
     if (type) SetPrimitive(*type);
     return type.has_value();
 }

@@ -35,7 +35,7 @@ void MeshRenderer::SetPrimitive(PrimitiveType type) {
 }
 
 bool MeshRenderer::SetPrimitive(std::string_view name) {
-    const auto type = PrimitiveFromName(name, "MeshRenderer on " + DebugPath());
+    const auto type = PrimitiveFromName(name, "MeshRenderer", *this);
     if (type) SetPrimitive(*type);
     return type.has_value();
 }

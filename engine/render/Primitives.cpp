@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/internal/MeshBuild.h"
@@ -216,9 +217,9 @@ std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type) {
     return slot;
 }
 
-std::optional<PrimitiveType> PrimitiveFromName(std::string_view name, const std::string& owner) {
+std::optional<PrimitiveType> PrimitiveFromName(std::string_view name, std::string_view kind, const Component& owner) {
     const auto type = PrimitiveFromName(name);
-    if (!type) Log::Error(owner + ": no primitive mesh named \"" + std::string(name) + "\" (cube, sphere, capsule, cylinder, plane, quad)");
+    if (!type) Log::Error(std::string(kind) + " on " + owner.DebugPath() + ": no primitive mesh named \"" + std::string(name) + "\" (cube, sphere, capsule, cylinder, plane, quad)");
     return type;
 }
 

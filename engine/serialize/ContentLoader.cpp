@@ -84,7 +84,11 @@ public:
           m_Budget(budget ? budget : &m_OwnBudget),
           m_BaseHierarchyDepth(hierarchyDepth) {
         m_Ctx.deferRef = [this](const TypeInfo& type, void* field, const Json& ref, const std::string& fieldPath) {
-            m_Pending.push_back({&type, field, ref["ref"].get<std::string>(), m_Ctx.objectPath, m_Ctx.fieldPrefix + fieldPath, m_CurrentOwner});
+            // The object path and field prefix are shared by the references of one component.
+            if (m_Pending.empty()) m_Pending.reserve(32);  // a figure's rig alone has a score of them
+            if (m_Places.empty() || m_Places.back().objectPath != m_Ctx.objectPath || m_Places.back().fieldPrefix != m_Ctx.fieldPrefix)
+                m_Places.push_back({m_Ctx.objectPath, m_Ctx.fieldPrefix});
+            m_Pending.push_back({&type, field, ref["ref"].get_ref<const std::string&>(), m_Places.size() - 1, fieldPath, m_CurrentOwner});
         };
     }
 
@@ -102,7 +106,7 @@ public:
         const auto nameIt = j.find("name");
         static const std::string kNoName;
         const std::string& name = nameIt != j.end() && nameIt->is_string() ? nameIt->get_ref<const std::string&>() : kNoName;
-        const std::string path = parentPath.empty() ? (name.empty() ? std::string("<unnamed>") : NameForMessage(name)) : parentPath + "/" + NameForMessage(name);
+        const std::string path = ChildPath(parentPath, name);
         if (!Admit(path, depth)) return nullptr;
         if (const auto templateIt = j.find("template"); templateIt != j.end()) {
             m_Ctx.objectPath = path;
@@ -157,13 +161,14 @@ public:
     void ResolveRefs() {
         for (Pending& p : m_Pending) {
             if (!p.owner) continue;
-            m_Ctx.objectPath = p.objectPath;
             const ClassInfo& want = *p.type->refClass();
             std::string error;
             Object* target = Resolve(p.ref, want, error);
             if (!target) {
+                const Place& place = m_Places[p.place];
+                m_Ctx.objectPath = place.objectPath;
                 const std::string savedPrefix = m_Ctx.fieldPrefix;
-                m_Ctx.fieldPrefix.clear();
+                m_Ctx.fieldPrefix = place.fieldPrefix;
                 m_Ctx.Error(p.fieldPath, error);
                 m_Ctx.fieldPrefix = savedPrefix;
                 continue;
@@ -171,6 +176,7 @@ public:
             p.type->refSet(p.location, target);
         }
         m_Pending.clear();
+        m_Places.clear();
     }
 
     bool HasErrors() const { return m_Ctx.HasErrors() || m_TemplateErrors || m_Budget->exhausted; }
@@ -178,14 +184,33 @@ public:
     ReadContext& GetContext() { return m_Ctx; }
 
 private:
+    /// Where references were read, for their messages.
+    struct Place {
+        std::string objectPath;
+        std::string fieldPrefix;
+    };
     struct Pending {
         const TypeInfo* type;
         void* location;
         std::string ref;
-        std::string objectPath;
+        std::size_t place;  // in m_Places
         std::string fieldPath;
         Ref<Object> owner;
     };
+
+    void NoteId(const std::string& id, Object* target) {
+        m_Ids[id] = target;
+    }
+
+    /// "Parent/Child" for messages, in one allocation.
+    static std::string ChildPath(const std::string& parentPath, const std::string& name) {
+        if (parentPath.empty()) return name.empty() ? std::string("<unnamed>") : NameForMessage(name);
+        const std::string shown = NameForMessage(name);  // the name itself, unless it needs quoting
+        std::string path;
+        path.reserve(parentPath.size() + 1 + shown.size());
+        path.append(parentPath).append(1, '/').append(shown);
+        return path;
+    }
 
     /// Whether one more object may be built at `depth`; the first refusal of a load is its error.
     bool Admit(const std::string& path, int depth) {
@@ -214,18 +239,19 @@ private:
             const std::string_view key = it.key();
             const Json& v = it.value();
             if (key == "name") {
-                if (v.is_string()) go.SetName(v.get<std::string>());
-                else m_Ctx.Error("name", "expected a string");
+                // A new object already has its name (CreateObject): only an override renames.
+                if (!v.is_string()) m_Ctx.Error("name", "expected a string");
+                else if (go.GetName() != v.get_ref<const std::string&>()) go.SetName(v.get<std::string>());
             } else if (key == "id") {
-                if (v.is_string()) m_Ids[v.get<std::string>()] = &go;
+                if (v.is_string()) NoteId(v.get_ref<const std::string&>(), &go);
                 else m_Ctx.Error("id", "expected a string");
             } else if (key == "tag") {
                 if (!v.is_string()) m_Ctx.Error("tag", "expected a string");
-                else if (!m_World.GetProjectSettings().HasTag(v.get<std::string>())) m_Ctx.Error("tag", "unknown tag " + Quote(v.get_ref<const std::string&>()));
-                else go.SetTag(v.get<std::string>());
+                else if (!m_World.GetProjectSettings().HasTag(v.get_ref<const std::string&>())) m_Ctx.Error("tag", "unknown tag " + Quote(v.get_ref<const std::string&>()));
+                else if (go.GetTag() != v.get_ref<const std::string&>()) go.SetTag(v.get<std::string>());
             } else if (key == "layer") {
                 if (v.is_string()) {
-                    const int layer = m_World.GetProjectSettings().NameToLayer(v.get<std::string>());
+                    const int layer = m_World.GetProjectSettings().NameToLayer(v.get_ref<const std::string&>());
                     if (layer < 0) m_Ctx.Error("layer", "unknown layer " + Quote(v.get_ref<const std::string&>()));
                     else go.SetLayer(layer);
                 } else if (v.is_number_unsigned() && v.get<std::uint64_t>() < 32) {
@@ -268,7 +294,7 @@ private:
     }
 
     void ApplyComponents(GameObject& go, const Json& list, bool overriding, const std::string& path) {
-        std::unordered_map<const ClassInfo*, int> seen;  // overrides matched per class so far
+        std::vector<std::pair<const ClassInfo*, int>> seen;  // overrides matched per class so far (a few classes)
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& cj = list[i];
             m_Ctx.objectPath = path;
@@ -290,7 +316,7 @@ private:
             if (cls == &Transform::StaticClass()) {
                 comp = &go.GetTransform();
             } else {
-                if (overriding) comp = NthComponentOfClass(go, *cls, seen[cls]++);
+                if (overriding) comp = NthComponentOfClass(go, *cls, NextOverrideOf(seen, cls));
                 if (!comp) {
                     if (cls->IsAbstract()) {
                         m_Ctx.Error(slot(), "component type " + Quote(typeName) + " is abstract");
@@ -301,7 +327,7 @@ private:
                 }
             }
             if (const auto idIt = cj.find("id"); idIt != cj.end()) {
-                if (idIt->is_string()) m_Ids[idIt->get<std::string>()] = comp;
+                if (idIt->is_string()) NoteId(idIt->get_ref<const std::string&>(), comp);
                 else m_Ctx.Error(slot() + ".id", "expected a string");
             }
             if (const auto enabledIt = cj.find("enabled"); enabledIt != cj.end()) {
@@ -315,6 +341,13 @@ private:
             m_Ctx.fieldPrefix.clear();
             m_CurrentOwner = nullptr;
         }
+    }
+
+    static int NextOverrideOf(std::vector<std::pair<const ClassInfo*, int>>& seen, const ClassInfo* cls) {
+        for (auto& [c, n] : seen)
+            if (c == cls) return n++;
+        seen.emplace_back(cls, 1);
+        return 0;
     }
 
     static Component* NthComponentOfClass(GameObject& go, const ClassInfo& cls, int n) {
@@ -335,7 +368,7 @@ private:
                 if (match != unmatched.end()) {
                     GameObject& child = (*match)->GetGameObject();
                     unmatched.erase(match);
-                    ApplyObject(child, cj, true, path + "/" + NameForMessage(name), depth + 1);
+                    ApplyObject(child, cj, true, ChildPath(path, name), depth + 1);
                     continue;
                 }
             }
@@ -395,6 +428,7 @@ private:
     int m_BaseHierarchyDepth;  // of this document's root in the built tree
     std::unordered_map<std::string, Ref<Object>> m_Ids;
     std::vector<Pending> m_Pending;
+    std::vector<Place> m_Places;
     std::vector<GameObject*> m_Roots;
     Ref<Object> m_CurrentOwner;
     bool m_TemplateErrors = false;

@@ -53,6 +53,23 @@ std::string Abbreviated(std::string path) {
     if (path.size() <= kMax) return path;
     return path.substr(0, kHead) + " ... " + path.substr(path.size() - (kMax - kHead - 5));
 }
+/// Extends the context's field prefix for a nested read ("m_Pools[2].") and cuts it back after,
+/// without copying what was there (every nested reader works the same way, so the prefix only
+/// ever grows inside a scope).
+class PrefixScope {
+public:
+    PrefixScope(ReadContext& ctx, const std::string& path, bool dot) : m_Ctx(ctx), m_Size(ctx.fieldPrefix.size()) {
+        ctx.fieldPrefix.append(path);
+        if (dot) ctx.fieldPrefix.push_back('.');
+    }
+    ~PrefixScope() { m_Ctx.fieldPrefix.resize(m_Size); }
+    PrefixScope(const PrefixScope&) = delete;
+    PrefixScope& operator=(const PrefixScope&) = delete;
+
+private:
+    ReadContext& m_Ctx;
+    std::size_t m_Size;
+};
 }  // namespace
 
 void ReadContext::Error(const std::string& field, const std::string& message) {
@@ -313,10 +330,8 @@ void ReadOwned(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
     void* self = cls->construct();
     Reflected* root = cls->toRoot(self);
     type.ownedSet(value, root);
-    const std::string savedPrefix = ctx.fieldPrefix;
-    ctx.fieldPrefix = savedPrefix + path + ".";
+    const PrefixScope scope(ctx, path, true);
     ReadFields(*cls, self, j, ctx, {"type"});
-    ctx.fieldPrefix = savedPrefix;
 }
 
 }  // namespace
@@ -385,8 +400,18 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
             }
             const TypeInfo& element = *type.element();
             type.listResize(value, j.size());
-            for (std::size_t i = 0; i < j.size(); ++i)
-                ReadValue(element, type.listAt(value, i), j[i], ctx, path + "[" + std::to_string(i) + "]");
+            // One path string for the whole list, its index rewritten per element.
+            std::string elementPath;
+            elementPath.reserve(path.size() + 8);
+            elementPath.append(path).push_back('[');
+            const std::size_t indexAt = elementPath.size();
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                elementPath.resize(indexAt);
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+                elementPath.append(digits, end).push_back(']');
+                ReadValue(element, type.listAt(value, i), j[i], ctx, elementPath);
+            }
             return;
         }
         case TypeKind::Record: {
@@ -394,19 +419,15 @@ void ReadValue(const TypeInfo& type, void* value, const Json& j, ReadContext& ct
                 ctx.Error(path, "expected an object, got " + Describe(j));
                 return;
             }
-            const std::string savedPrefix = ctx.fieldPrefix;
-            ctx.fieldPrefix = savedPrefix + path + ".";
+            const PrefixScope scope(ctx, path, true);
             ReadFields(*type.recordClass(), value, j, ctx);
-            ctx.fieldPrefix = savedPrefix;
             return;
         }
         case TypeKind::Owned: ReadOwned(type, value, j, ctx, path); return;
         case TypeKind::Custom:
             if (type.customRead) {
-                const std::string savedPrefix = ctx.fieldPrefix;
-                ctx.fieldPrefix = savedPrefix + path;
+                const PrefixScope scope(ctx, path, false);
                 type.customRead(value, j, ctx);
-                ctx.fieldPrefix = savedPrefix;
             }
             return;
     }

@@ -309,6 +309,29 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", {": A: colour", "unknown object key"}},
         BrokenCase{"not a scene", R"([1, 2, 3])", {"objects", "a scene is an object"}}));
 
+// Each broken reference of a document names its own object and field, also when several are
+// read in one component or one list; and a field read after a list of records is named without
+// the list's prefix.
+TEST_F(ContentTest, EveryBrokenReferenceNamesItsOwnObjectAndField) {
+    ExpectError("Refs.scene.json");
+    EXPECT_EQ(Load("Refs", R"({"objects": [
+        {"name": "A", "components": [{"type": "Everything", "m_Object": {"ref": "x1"},
+            "m_OnDone": {"m_Calls": [{"m_Method": "Bump"}, {"m_Target": {"ref": "x2"}, "m_Method": "Bump"}]}, "m_Int": "three"}],
+         "children": [{"name": "B", "components": [{"type": "Everything", "m_Object": {"ref": "x3"}}]}]},
+        {"name": "C", "components": [{"type": "Everything", "m_Object": {"ref": "x4"}}]}]})"),
+              nullptr);
+    const auto errors = m_Log.Errors();
+    const auto hasLine = [&](std::initializer_list<const char*> fragments) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return std::all_of(fragments.begin(), fragments.end(), [&](const char* f) { return e.find(f) != std::string::npos; });
+        });
+    };
+    EXPECT_TRUE(hasLine({": A: Everything.m_Object:", "x1"})) << testing::PrintToString(errors);
+    EXPECT_TRUE(hasLine({": A: Everything.m_OnDone.m_Calls[1].m_Target:", "x2"})) << testing::PrintToString(errors);
+    EXPECT_TRUE(hasLine({": A: Everything.m_Int:", "expected an integer"})) << testing::PrintToString(errors);
+    EXPECT_TRUE(hasLine({": A/B: Everything.m_Object:", "x3"})) << testing::PrintToString(errors);
+    EXPECT_TRUE(hasLine({": C: Everything.m_Object:", "x4"})) << testing::PrintToString(errors);
+}
 TEST_F(ContentTest, ASceneThatDoesNotExistIsAClearError) {
     ExpectError("scene \"NoSuchScene\" does not exist", 1);
     std::string error;
