@@ -130,6 +130,11 @@ void ParticleEmitter::Emit(int count) {
 void ParticleEmitter::LateUpdate() { Simulate(Time::DeltaTime()); }
 
 void ParticleEmitter::Simulate(float dt) {
+    // An emitter at rest (a muzzle flash between shots) has nothing to age and nothing to emit.
+    if (m_AliveCount <= 0 && !m_Emitting) {
+        m_BoundsRadius = 0;
+        return;
+    }
     dt = std::max(dt, 0.f);
     // Age and move the live particles.
     const vec3 fall(0, -kGravity * m_GravityModifier, 0);
