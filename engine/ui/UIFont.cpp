@@ -100,6 +100,9 @@ FontState& State() {
         state.lineHeightPerEm = 1.f;
     }
     if (!atlas.Build()) Log::Error("UI font: the font atlas could not be built");
+    // The baked glyphs are all the UI reads from here on. The atlas held a copy of the font
+    // file for every baked size, 4.4 MB that nothing needs once the atlas is built.
+    atlas.ClearInputData();
     return state;
 }
 
