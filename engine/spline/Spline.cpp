@@ -48,6 +48,7 @@ void Spline::Set(std::vector<vec3> points, bool closed, SplineType type, const v
     m_LeafStarts.clear();
     m_LeafBase = 1;
     m_Length = 0;
+    m_ChordSag = 0;
     const int n = static_cast<int>(m_Points.size());
     if (n < 2) return;
 
@@ -119,6 +120,14 @@ void Spline::BuildSegment(const vec3& p0, const vec3& p1, const vec3& p2, const 
         chord.u1 = st.u1;
         chord.segment = segment;
         m_Chords.push_back(chord);
+        // The curve's offset from the chord at the same share t of the step is a cubic that is
+        // nought at both ends, t (1 - t) (a + b t): two samples give a and b, and then it is
+        // never more than |a| / 4 + 4 |b| / 27 in each axis.
+        const float du = st.u1 - st.u0;
+        const vec3 third = (PointAt(s, st.u0 + du / 3.f) - (chord.a + chord.ab / 3.f)) * 4.5f;         // a + b / 3
+        const vec3 twoThirds = (PointAt(s, st.u0 + 2.f * du / 3.f) - (chord.a + 2.f * chord.ab / 3.f)) * 4.5f;  // a + 2 b / 3
+        const vec3 b = 3.f * (twoThirds - third), a = 2.f * third - twoThirds;
+        m_ChordSag = std::max(m_ChordSag, glm::length(glm::abs(a) * 0.25f + glm::abs(b) * (4.f / 27.f)) * 1.01f + 1e-6f);
         start = end;
     }
     m_Segments.push_back(s);
@@ -317,6 +326,66 @@ SplineSample Spline::Project(const vec3& point) const {
 SplineSample Spline::ProjectNear(const vec3& point, float hintDistance) const {
     if (m_Segments.empty()) return Evaluate(0);
     return ProjectFrom(LeafAt(hintDistance), point);
+}
+
+bool Spline::LeavesBeyond(int first, int end, const vec3& point, float bound2) const {
+    // Down the tree from the root, into a node only where it overlaps the leaves asked about
+    // and its box is not already beyond the bound.
+    int stack[64];  // a depth-first walk holds at most one node per level plus one
+    int top = 0;
+    stack[top++] = 1;
+    while (top > 0) {
+        const int node = stack[--top];
+        int level = 1, from = node;  // the leaves under the node: [from, from + level)
+        while (from < m_LeafBase) {
+            from *= 2;
+            level *= 2;
+        }
+        from -= m_LeafBase;
+        if (from >= end || from + level <= first) continue;
+        if (LowerBound(m_Tree[static_cast<std::size_t>(node)], point) > bound2) continue;
+        if (node >= m_LeafBase) return false;  // a leaf within reach
+        stack[top++] = 2 * node + 1;
+        stack[top++] = 2 * node;
+    }
+    return true;
+}
+
+SplineSide Spline::SideOf(const vec3& centre, float radius, float distance, float hintDistance) const {
+    // Every point of the ball has a chord of one part of the curve within `near` (the nearest
+    // chord of the hint's leaf to the centre, plus the radius), and every chord of the other
+    // part is further than that by the curve's sag and a rounding margin: so the nearest chord
+    // of each point is in the first part, and so is the point on the curve it is refined to
+    // (it is no further than that chord, so its own step's chord is within the sag of it).
+    if (m_Segments.empty() || m_Closed || !std::isfinite(distance) || !(radius >= 0) || !std::isfinite(glm::dot(centre, centre)))
+        return SplineSide::Unknown;
+    const int leaves = static_cast<int>(m_LeafStarts.size());
+    // Distances are kept this far from the parts' seam, well past their rounding.
+    const float guard = 0.01f + 1e-4f * std::abs(distance);
+    const float margin = 1e-3f * (1.f + std::max({std::abs(centre.x), std::abs(centre.y), std::abs(centre.z), radius}));
+    auto nearFrom = [&](int leaf) {
+        float best = std::numeric_limits<float>::max();
+        int segment = 0;
+        float u = 0;
+        ScanLeaf(leaf, centre, best, segment, u);
+        return std::sqrt(best) + radius;
+    };
+    auto beyond = [&](float near) { return near + radius + m_ChordSag + margin; };
+    const int hint = LeafAt(hintDistance);
+    // Before: the leaves that end at or before `distance - guard` against the rest.
+    const int split = LeafAt(distance - guard);  // its chords start at or before distance - guard
+    if (split > 0 && m_LeafStarts[static_cast<std::size_t>(split)] <= distance - guard) {
+        const float reach = beyond(nearFrom(std::min(hint, split - 1)));
+        if (LeavesBeyond(split, leaves, centre, reach * reach)) return SplineSide::Before;
+    }
+    // After: the leaves that start at or after `distance + guard` against the ones before them
+    // (which would win a tie, so they must be strictly further).
+    const int first = LeafAt(distance + guard) + 1;
+    if (first < leaves && m_LeafStarts[static_cast<std::size_t>(first)] >= distance + guard) {
+        const float reach = beyond(nearFrom(std::max(hint, first)));
+        if (LeavesBeyond(0, first, centre, reach * reach)) return SplineSide::After;
+    }
+    return SplineSide::Unknown;
 }
 
 SplineSample Spline::ProjectByFullScan(const vec3& point) const {

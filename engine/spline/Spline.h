@@ -31,6 +31,13 @@ struct SplineSample {
     bool operator==(const SplineSample&) const = default;
 };
 
+/// Which side of a distance along the curve a ball's nearest points lie (Spline::SideOf).
+enum class SplineSide : std::uint8_t {
+    Before,   // every point of the ball projects to a distance below it
+    After,    // every point projects to a distance above it
+    Unknown,  // not certain without projecting the points
+};
+
 class Spline {
 public:
     Spline() = default;
@@ -71,6 +78,12 @@ public:
     /// point was projected last frame, say): the search starts there instead of at the top of
     /// the curve's bounding tree. Any hint, even a wrong or NaN one, gives Project's answer.
     SplineSample ProjectNear(const vec3& point, float hintDistance) const;
+    /// Whether every point within `radius` of `centre` projects (as Project finds it) before or
+    /// after `distance`, told from the curve's bounding tree without projecting any of them:
+    /// a thing well behind or well ahead needs no exact measure. Unknown when that is not
+    /// certain (near the distance, or where the curve comes back near itself) and on a closed
+    /// curve. `hintDistance` is where the ball was last seen (a near start; any value is safe).
+    SplineSide SideOf(const vec3& centre, float radius, float distance, float hintDistance) const;
     /// Project by measuring every chord of the arc-length table: the reference the pruned
     /// searches are checked against, bit for bit.
     SplineSample ProjectByFullScan(const vec3& point) const;
@@ -141,6 +154,9 @@ private:
     /// Newton from the nearest chord point onto the curve itself, then the sample there.
     SplineSample Refine(int segment, float chordU, float chordBest, const vec3& point) const;
     SplineSample MakeSample(int segment, float u, float distance) const;
+    /// True when every chord of the leaves [first, end) is further than sqrt(`bound2`) from
+    /// `point` (by their boxes alone).
+    bool LeavesBeyond(int first, int end, const vec3& point, float bound2) const;
 
     std::vector<vec3> m_Points;
     std::vector<Segment> m_Segments;
@@ -156,6 +172,9 @@ private:
     SplineType m_Type = SplineType::CatmullRom;
     vec3 m_UpHint = axis::Up;
     float m_Length = 0;
+    /// How far the curve strays from its chords at most (sampled inside every step, doubled):
+    /// a point on the curve is within this of its step's chord.
+    float m_ChordSag = 0;
 };
 
 }  // namespace engine

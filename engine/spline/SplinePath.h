@@ -41,6 +41,8 @@ public:
     SplineSample Project(const vec3& worldPosition) const { return GetSpline().Project(worldPosition); }
     /// Project, found faster from a distance near the answer (Spline::ProjectNear).
     SplineSample ProjectNear(const vec3& worldPosition, float hintDistance) const { return GetSpline().ProjectNear(worldPosition, hintDistance); }
+    /// Which side of a distance a ball's points project to, when certain (Spline::SideOf).
+    SplineSide SideOf(const vec3& centre, float radius, float distance, float hintDistance) const { return GetSpline().SideOf(centre, radius, distance, hintDistance); }
     float GetPointDistance(int pointIndex) const { return GetSpline().GetPointDistance(pointIndex); }
 
     // Junctions meeting at this path's control points (kept up to date by SplineJunction).

@@ -179,14 +179,44 @@ bool TrackView::MeasureColliders(const std::vector<engine::Collider*>& colliders
     return any;
 }
 
-bool TrackView::MeasureInteractable(const Interactable& thing, std::vector<Extent>& extents, const TrackFrame& track, TrackBox& box) {
+const std::vector<engine::Collider*>& TrackView::CollidersOf(const Interactable& thing) {
     m_Colliders.clear();
     if (!thing.m_Colliders.empty()) {
         for (const engine::Ref<engine::Collider>& c : thing.m_Colliders) m_Colliders.push_back(c.Get());
     } else {
         thing.GetGameObject().GetComponents(m_Colliders);
     }
-    return MeasureColliders(m_Colliders, track, extents, box);
+    return m_Colliders;
+}
+
+bool TrackView::SurelyOutOfReach(const std::vector<engine::Collider*>& colliders, const std::vector<Extent>& extents, const TrackFrame& track,
+                                 const TrackBox& footprint, float lookAhead) {
+    // Every active collider must be behind the footprint (its track box ends before the
+    // footprint starts), or every one beyond the look-ahead. A kept extent is asked as Look asks
+    // the whole box (the same answer, collider by collider); a moved one is asked of the track
+    // from a ball around its box.
+    bool behind = true, beyond = true;
+    const float farFrom = footprint.maxDistance + lookAhead;
+    for (std::size_t i = 0; i < colliders.size() && (behind || beyond); ++i) {
+        const engine::Collider* collider = colliders[i];
+        if (!collider || !collider->IsActiveAndEnabled()) continue;
+        if (i >= extents.size()) return false;
+        const Extent& extent = extents[i];
+        if (extent.collider != collider->GetInstanceId() || !extent.inWorld) return false;  // never measured: no hint
+        const engine::Transform& t = collider->GetTransform();
+        if (extent.version == t.GetVersion()) {
+            behind = behind && extent.box.maxDistance < footprint.minDistance;
+            beyond = beyond && extent.box.minDistance - footprint.maxDistance > lookAhead;
+            continue;
+        }
+        const engine::vec3 centre = t.TransformPoint(collider->GetCenter());
+        // The box's corners are this far from its centre (a little more: their rounding).
+        const float radius = glm::length(HalfExtents(*collider)) * (1.f + 1e-5f) + 1e-5f;
+        const float hint = (extent.box.minDistance + extent.box.maxDistance) * 0.5f;
+        behind = behind && track.SideOf(centre, radius, footprint.minDistance, hint) == engine::SplineSide::Before;
+        beyond = beyond && !behind && track.SideOf(centre, radius, farFrom, hint) == engine::SplineSide::After;
+    }
+    return behind || beyond;
 }
 
 bool TrackView::MeasureFootprint(const engine::GameObject& army, const TrackFrame& track, TrackBox& box) {
@@ -324,8 +354,11 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
                 if (thing.m_State != Interactable::State::None || static_cast<const RunnerGenerator::CollectibleSoldierCard&>(thing).m_isFull) continue;
                 break;
         }
+        const std::vector<engine::Collider*>& colliders = CollidersOf(thing);
+        // One well behind or far ahead is passed over without measuring it, also when it moved.
+        if (SurelyOutOfReach(colliders, gathered.extents, track, footprint, situation.lookAhead)) continue;
         TrackBox box;
-        if (!MeasureInteractable(thing, gathered.extents, track, box)) continue;  // switched off: nothing to meet
+        if (!MeasureColliders(colliders, track, gathered.extents, box)) continue;  // switched off: nothing to meet
         if (box.maxDistance < footprint.minDistance) continue;  // behind
         lane.ahead = box.minDistance - footprint.maxDistance;
         if (lane.ahead > situation.lookAhead) continue;

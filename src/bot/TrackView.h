@@ -14,7 +14,10 @@
 // Extents come from the colliders (their boxes' corners taken into the track's frame), so a
 // thing counts as wide as it really is on a curve. A collider's extent is kept until its
 // object moves, so a level's static things are measured once; one that moves is measured again
-// from where it was (the same answer as from scratch, found sooner). The extents live beside
+// from where it was (the same answer as from scratch, found sooner), or not at all while the
+// track can tell from a ball around its box that it is wholly behind the runner or beyond the
+// look-ahead (a passed obstacle driving off, one far ahead): Look would pass it over, and its
+// stale extent is measured afresh when it comes back in reach. The extents live beside
 // the thing they measure (one per collider, in its order), so the bot's look at a hundred
 // things a frame makes no lookup in a table by id.
 #include <cstdint>
@@ -85,7 +88,14 @@ private:
     static Extent& ExtentFor(std::vector<Extent>& extents, std::size_t index, const engine::Collider& collider);
     static bool Measure(const engine::Collider& collider, const RunnerGenerator::TrackFrame& track, Extent& extent, TrackBox& box);
     static bool MeasureColliders(const std::vector<engine::Collider*>& colliders, const RunnerGenerator::TrackFrame& track, std::vector<Extent>& extents, TrackBox& box);
-    bool MeasureInteractable(const RunnerGenerator::Interactable& thing, std::vector<Extent>& extents, const RunnerGenerator::TrackFrame& track, TrackBox& box);
+    /// The thing's colliders (its list, else those on its object), in m_Colliders.
+    const std::vector<engine::Collider*>& CollidersOf(const RunnerGenerator::Interactable& thing);
+    /// True when all the active colliders are, for certain, behind the footprint or further
+    /// ahead than `lookAhead` (as their kept extents say, or the track for one that moved):
+    /// Look would pass them over, so they need no measuring (a moved one's extent stays stale
+    /// until it comes in reach).
+    static bool SurelyOutOfReach(const std::vector<engine::Collider*>& colliders, const std::vector<Extent>& extents, const RunnerGenerator::TrackFrame& track,
+                                 const TrackBox& footprint, float lookAhead);
     bool MeasureFootprint(const engine::GameObject& army, const RunnerGenerator::TrackFrame& track, TrackBox& box);
 
     std::vector<Extent> m_FootprintExtents;  // the army's colliders

@@ -1,6 +1,6 @@
 // Spline and path follower costs: evaluation at a distance, nearest point to a position (from
-// scratch, from a hint, and the full scan it must match), one follower frame, and building a
-// road-length spline.
+// scratch, from a hint, and the full scan it must match), the side of a distance a ball lies
+// on, one follower frame, and building a road-length spline.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,6 +67,18 @@ void BM_SplineProjectNear(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplineProjectNear);
+
+// Whether a thing well behind is still behind (what lets the bot skip measuring it).
+void BM_SplineSideOf(benchmark::State& state) {
+    Spline s(Track(), false);
+    float z = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.SideOf({2.5f, 0.5f, z}, 1.f, z + 15.f, z));
+        z += 0.137f;
+        if (z > 290) z = 0;
+    }
+}
+BENCHMARK(BM_SplineSideOf);
 
 // The reference every search must match: every chord measured.
 void BM_SplineProjectFullScan(benchmark::State& state) {

@@ -57,6 +57,7 @@ float TrackConveyor::EndDistance() const {
 void TrackConveyor::FixedUpdate() {
     const TrackFrame track = TrackFrame::OfLevel();
     const float start = StartDistance(), end = EndDistance();
+    const float recycleBefore = RunnerDistance() - m_RecycleBehind;  // nothing here moves the runner
     std::erase_if(m_Riders, [&](Rider& entry) {
         engine::Rigidbody* rider = entry.body.Get();
         if (!rider || !rider->GetGameObject().IsActiveInHierarchy()) return true;
@@ -64,7 +65,7 @@ void TrackConveyor::FixedUpdate() {
         // A rider moves little between steps: where it was is a near hint (the answer is the same).
         TrackPoint p = entry.distance < 0 ? track.ToTrack(t.GetPosition()) : track.ToTrack(t.GetPosition(), entry.distance);
         if (p.distance < start) return true;  // behind the belt: it falls off
-        if (track.HasPath() && p.distance < RunnerDistance() - m_RecycleBehind) {
+        if (track.HasPath() && p.distance < recycleBefore) {
             rider->GetGameObject().SetActive(false);  // the army went by without it: back to its pool
             return true;
         }
@@ -81,7 +82,7 @@ void TrackConveyor::FixedUpdate() {
         }
         p.offset = m_Offset;
         entry.distance = p.distance;
-        t.SetPosition(track.ToWorld(p));
+        t.SetPosition(TrackFrame::ToWorld(p, here));  // `here` is the road's frame at p.distance
         rider->SetVelocity(forward * glm::dot(v, forward) + up * rise);
         if (engine::ConstantForce* push = rider->GetComponent<engine::ConstantForce>())
             push->SetForce(forward * glm::length(push->GetForce()));

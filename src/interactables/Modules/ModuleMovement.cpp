@@ -70,13 +70,15 @@ engine::Routine ModuleMovement::ActionRoutine(ActionProperty action) {
     if (!target) co_return;
     const TrackFrame track = TrackFrame::OfLevel();
     // Objects right of the centre line swing in the opposite phase from those left of it.
-    const float direction = track.ToTrack(target->GetTransform().GetPosition()).offset > 0 ? 1.f : -1.f;
+    const TrackPoint start = track.ToTrack(target->GetTransform().GetPosition());
+    const float direction = start.offset > 0 ? 1.f : -1.f;
+    float lastDistance = start.distance;  // where it was put last frame: a near hint (the same answer)
     for (;;) {
         Interactable* self = target.Get();
         if (!self) co_return;
         engine::Transform& t = self->GetTransform();
         const float dt = engine::Time::DeltaTime();
-        TrackPoint p = track.ToTrack(t.GetPosition());
+        TrackPoint p = track.ToTrack(t.GetPosition(), lastDistance);
         if (action.m_Action == ActionProperty::Action::MoveForward) {
             // A step along the object's own forward axis, taken on the road: its share along
             // the road advances the distance, its sideways share the offset, and the object
@@ -85,8 +87,9 @@ engine::Routine ModuleMovement::ActionRoutine(ActionProperty action) {
             const engine::vec3 step = t.Forward() * (dt * action.m_ForwardSpeed);
             p.distance += glm::dot(step, here.tangent);
             p.offset += glm::dot(step, here.Right());
-            const engine::quat turn = track.RotationAt(p.distance) * glm::inverse(here.Rotation());
-            t.SetPositionAndRotation(track.ToWorld(p), glm::normalize(turn * t.GetRotation()));
+            const engine::SplineSample there = track.SampleAt(p.distance);
+            const engine::quat turn = there.Rotation() * glm::inverse(here.Rotation());
+            t.SetPositionAndRotation(TrackFrame::ToWorld(p, there), glm::normalize(turn * t.GetRotation()));
         } else {
             const float reach = std::abs(action.m_MaxVerticalPos);
             const float swing = action.m_MaxVerticalPos * std::sin(static_cast<float>(engine::Time::TimeSinceStart()) * action.m_VerticalSpeed * direction);
@@ -94,6 +97,7 @@ engine::Routine ModuleMovement::ActionRoutine(ActionProperty action) {
             p.offset += (targetOffset - p.offset) * engine::Clamp01(dt * 3.f);
             t.SetPosition(track.ToWorld(p));
         }
+        lastDistance = p.distance;
         if (self->m_State != Interactable::State::None) co_return;
         co_await engine::Wait::NextFrame();
     }

@@ -1,5 +1,7 @@
 #include "runner/Track/TrackFrame.h"
 
+#include <cmath>
+
 #include "core/Managers/LevelManager.h"
 #include "engine/spline/PathFollower.h"
 #include "engine/spline/SplinePath.h"
@@ -47,9 +49,20 @@ TrackPoint TrackFrame::ToTrack(const engine::vec3& world, float hintDistance) co
     return Across(world, path->ProjectNear(world, hintDistance));
 }
 
-engine::vec3 TrackFrame::ToWorld(const TrackPoint& point) const {
-    const engine::SplineSample s = SampleAt(point.distance);
-    return s.position + point.offset * s.Right() + point.height * s.up;
+engine::SplineSide TrackFrame::SideOf(const engine::vec3& centre, float radius, float distance, float hintDistance) const {
+    if (const engine::SplinePath* path = m_Path.Get()) return path->SideOf(centre, radius, distance, hintDistance);
+    // The straight track: distance is z. The guard keeps the answer past the rounding of points
+    // taken around the centre.
+    const float guard = 0.01f + 1e-4f * std::abs(distance);
+    if (centre.z + radius + guard < distance) return engine::SplineSide::Before;
+    if (centre.z - radius - guard > distance) return engine::SplineSide::After;
+    return engine::SplineSide::Unknown;
+}
+
+engine::vec3 TrackFrame::ToWorld(const TrackPoint& point) const { return ToWorld(point, SampleAt(point.distance)); }
+
+engine::vec3 TrackFrame::ToWorld(const TrackPoint& point, const engine::SplineSample& at) {
+    return at.position + point.offset * at.Right() + point.height * at.up;
 }
 
 }  // namespace Vorlek::RunnerGenerator

@@ -33,7 +33,14 @@ public:
     /// The same point as ToTrack, found faster when `hintDistance` is near its distance (where a
     /// moving thing was last frame): any hint gives ToTrack's answer.
     TrackPoint ToTrack(const engine::vec3& world, float hintDistance) const;
+    /// Whether every point within `radius` of `centre` lies (as ToTrack finds it) before or after
+    /// `distance` along the track, when that is certain without finding their track points;
+    /// Unknown otherwise. `hintDistance` is where the ball was last seen.
+    engine::SplineSide SideOf(const engine::vec3& centre, float radius, float distance, float hintDistance) const;
     engine::vec3 ToWorld(const TrackPoint& point) const;
+    /// ToWorld with the road's frame at the point's distance already sampled (`at` is
+    /// SampleAt(point.distance)): the same position without sampling the path again.
+    static engine::vec3 ToWorld(const TrackPoint& point, const engine::SplineSample& at);
     /// The road's frame at a distance: looking along the path, up from the road.
     engine::SplineSample SampleAt(float distance) const;
     engine::quat RotationAt(float distance) const { return SampleAt(distance).Rotation(); }

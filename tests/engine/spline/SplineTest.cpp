@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -21,6 +22,13 @@ std::vector<vec3> Circle(int count, float radius) {
 
 // A road-like S bend whose control points are spaced very unevenly: a naive parameter would
 // speed up and slow down along it.
+/// A road folding back and forth on itself, its legs 12 apart and rising a little.
+std::vector<vec3> Hairpins() {
+    std::vector<vec3> points;
+    for (int i = 0; i < 40; ++i) points.push_back({(i / 4) % 2 == 0 ? 0.f : 12.f, 0.1f * static_cast<float>(i % 3), 4.f * static_cast<float>(i % 4) + 2.f * static_cast<float>(i / 8)});
+    return points;
+}
+
 std::vector<vec3> UnevenBend() { return {{0, 0, 0}, {0, 0, 2}, {0.5f, 0, 3}, {6, 0, 14}, {6, 0, 15}, {0, 0, 30}, {-1, 0, 31}}; }
 
 void ExpectNear(const vec3& a, const vec3& b, float tolerance) {
@@ -210,8 +218,6 @@ TEST(SplineTest, DegenerateInputGivesFiniteAnswers) {
 // land on exactly the chord a scan of every chord finds (the first of equally near ones), so
 // every answer is compared bit for bit with the full scan, with hints right, wrong and absurd.
 TEST(SplineTest, TheTreeSearchAndEveryHintGiveTheFullScansAnswer) {
-    std::vector<vec3> hairpins;
-    for (int i = 0; i < 40; ++i) hairpins.push_back({(i / 4) % 2 == 0 ? 0.f : 12.f, 0.1f * static_cast<float>(i % 3), 4.f * static_cast<float>(i % 4) + 2.f * static_cast<float>(i / 8)});
     struct Case {
         const char* name;
         Spline spline;
@@ -220,7 +226,7 @@ TEST(SplineTest, TheTreeSearchAndEveryHintGiveTheFullScansAnswer) {
         {"an open S bend", Spline(UnevenBend(), false)},
         {"the S bend closed", Spline(UnevenBend(), true)},
         {"a loop", Spline(Circle(9, 12), true)},
-        {"hairpins", Spline(hairpins, false)},
+        {"hairpins", Spline(Hairpins(), false)},
         {"a polyline", Spline({{0, 0, 0}, {0, 0, 10}, {7, 0, 12}, {7, 0, 0}}, false, SplineType::Linear)},
     };
     for (const Case& c : cases) {
@@ -263,4 +269,69 @@ TEST(SplineTest, EquallyNearPartsGoToTheFirstWhateverTheHint) {
     }
     const Spline nothing;
     EXPECT_TRUE(nothing.ProjectNear({1, 2, 3}, 4) == nothing.Project({1, 2, 3}));
+}
+
+// SideOf lets a thing be passed over without measuring it, so whatever side it names must be
+// where every point of the ball projects; it may only say Unknown where it cannot be sure.
+// Balls big and small, on and off the curve, are checked against the projections of points
+// all over them (the centre, the far ends of each axis and the diagonals), with hints right
+// and wrong, on curves that bend back near themselves.
+TEST(SplineTest, ASideNamedForABallIsWhereAllOfItProjects) {
+    struct Case {
+        const char* name;
+        Spline spline;
+        int toldAtLeastOneIn;  // named >= unknown / this
+    };
+    const Case cases[] = {
+        {"an open S bend", Spline(UnevenBend(), false), 5},
+        {"hairpins", Spline(Hairpins(), false), 20},
+        {"a long straight", Spline({{0, 0, 0}, {0, 0, 100}, {0, 0, 200}}, false), 5},
+        {"a polyline U", Spline({{-2, 0, 0}, {-2, 0, 10}, {2, 0, 10}, {2, 0, 0}}, false, SplineType::Linear), 1 << 30},
+    };
+    std::vector<vec3> around;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z)
+                if (x != 0 || y != 0 || z != 0) around.push_back(glm::normalize(vec3(x, y, z)));
+    for (const Case& c : cases) {
+        const Spline& s = c.spline;
+        const float length = s.GetLength();
+        int named = 0, unknown = 0;  // of the sides asked
+        for (float d = 0; d <= length; d += 0.83f) {
+            const SplineSample on = s.Evaluate(d);
+            for (const vec3& offset : {vec3(0), 1.5f * on.Right(), -3.f * on.Right() + vec3(0, 1, 0), 6.f * on.Right()}) {
+                const vec3 centre = on.position + offset;
+                for (float radius : {0.f, 0.4f, 1.5f}) {
+                    std::vector<float> projected = {s.Project(centre).distance};
+                    for (const vec3& way : around) projected.push_back(s.Project(centre + radius * way).distance);
+                    const auto [lowest, highest] = std::minmax_element(projected.begin(), projected.end());
+                    for (float at : {d - 12.f, d - 3.f, d - 0.5f, d, d + 0.5f, d + 3.f, d + 12.f}) {
+                        for (float hint : {d, d + 20.f, -5.f}) {
+                            const SplineSide side = s.SideOf(centre, radius, at, hint);
+                            if (side == SplineSide::Unknown) {
+                                ++unknown;
+                                continue;
+                            }
+                            ++named;
+                            if (side == SplineSide::Before) EXPECT_LT(*highest, at) << c.name << " at " << d << " radius " << radius << ", before " << at;
+                            else EXPECT_GT(*lowest, at) << c.name << " at " << d << " radius " << radius << ", after " << at;
+                        }
+                    }
+                }
+            }
+        }
+        // It is of use where the parts asked about are apart: a good share on the bend and the
+        // straight, some between the hairpins; never on the U (a single leaf of the tree).
+        EXPECT_GE(named, unknown / c.toldAtLeastOneIn) << c.name;
+    }
+    // A closed curve has no before and after; nor has a curve without length or a NaN ball.
+    const Spline loop(Circle(8, 10), true);
+    EXPECT_EQ(loop.SideOf({0, 0, 10}, 0.5f, 40, 0), SplineSide::Unknown);
+    EXPECT_EQ(Spline().SideOf({0, 0, 0}, 1, 5, 0), SplineSide::Unknown);
+    const Spline straight({{0, 0, 0}, {0, 0, 100}}, false);
+    EXPECT_EQ(straight.SideOf({0, 0, 10}, 1, 50, 10), SplineSide::Before);
+    EXPECT_EQ(straight.SideOf({0, 0, 90}, 1, 50, 90), SplineSide::After);
+    EXPECT_EQ(straight.SideOf({0, 0, 50}, 1, 50, 50), SplineSide::Unknown);
+    EXPECT_EQ(straight.SideOf({0, std::nanf(""), 10}, 1, 50, 10), SplineSide::Unknown);
+    EXPECT_EQ(straight.SideOf({0, 0, 10}, std::nanf(""), 50, 10), SplineSide::Unknown);
 }

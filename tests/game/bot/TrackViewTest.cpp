@@ -59,8 +59,9 @@ protected:
         return things;
     }
 
-    /// The view kept from frame to frame sees what a new one sees, thing for thing.
-    void ExpectAsFresh(const char* when) {
+    /// The view kept from frame to frame sees what a new one sees, thing for thing (and, when
+    /// every thing is in reach, all of them).
+    void ExpectAsFresh(const char* when, bool allInReach = true) {
         const std::vector<LaneThing> kept = Look(m_Kept);
         TrackView fresh;
         const std::vector<LaneThing> seen = Look(fresh);
@@ -71,7 +72,7 @@ protected:
             EXPECT_EQ(kept[i].minOffset, seen[i].minOffset) << when << ", thing " << i;
             EXPECT_EQ(kept[i].maxOffset, seen[i].maxOffset) << when << ", thing " << i;
         }
-        ExpectInWalkOrder(kept, when);
+        if (allInReach) ExpectInWalkOrder(kept, when);
     }
 
     /// The things come in the order a walk of the world finds their interactables: their
@@ -130,4 +131,32 @@ TEST_F(TrackViewTest, WhatIsSpawnedDestroyedSwitchedOnOrMovedIsSeenAsByAFreshLoo
     engine::DestroyNow(near);
     ExpectAsFresh("after a destroy");
     EXPECT_EQ(Look(m_Kept).size(), 4u);
+}
+
+// A thing that moves while behind the runner or beyond the look-ahead is passed over without
+// being measured, so its kept extent is stale: once it moves back into reach it must be seen
+// exactly where a fresh look sees it, and not before.
+TEST_F(TrackViewTest, AThingMovingOutOfReachIsSeenAgainWhereItComesBack) {
+    const TrackFrame track(m_Path);
+    engine::GameObject* wall = Place("Barrier", 20, 0.5f);
+    ExpectAsFresh("in reach");
+    ASSERT_EQ(Look(m_Kept).size(), 1u);
+    struct Leg {
+        const char* where;
+        float distance, offset;
+        std::size_t seen;
+    };
+    const Leg legs[] = {
+        {"moved behind the runner", 1.5f, 0.5f, 0}, {"further behind", 0.5f, -1.f, 0},    {"back beside the runner", 5.f, 0.f, 1},
+        {"beyond the look-ahead", 75.f, 1.f, 0},    {"further beyond", 110.f, -2.f, 0},   {"back in reach", 30.f, 1.5f, 1},
+        {"straight from beyond to behind", 120.f, 0.f, 0}, {"", 1.f, 0.f, 0},              {"and ahead again", 12.f, -0.5f, 1},
+    };
+    for (const Leg& leg : legs) {
+        // Several frames of a thing on the move, measured (or passed over) each frame.
+        for (int step = 0; step < 3; ++step) {
+            wall->GetTransform().SetPosition(track.ToWorld({leg.distance + 0.3f * static_cast<float>(step), leg.offset, 0}));
+            ExpectAsFresh(leg.where, leg.seen == 1);
+        }
+        EXPECT_EQ(Look(m_Kept).size(), leg.seen) << leg.where;
+    }
 }
