@@ -24,6 +24,9 @@ static mat4 TRS(const vec3& t, const quat& r, const vec3& s) {
 }
 
 static std::uint64_t g_ChangeCounter = 0;
+static std::uint64_t g_ReparentCounter = 0;
+
+std::uint64_t Transform::GetReparentCount() { return g_ReparentCounter; }
 
 void Transform::MarkDirty() {
     m_ChangeStamp = ++g_ChangeCounter;
@@ -229,6 +232,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::ApplyParent(Transform* parent) {
+    ++g_ReparentCounter;
     GameObject& go = GetGameObject();
     go.NoteStructureChange();  // the scene it leaves (and below, the one it joins)
     // Leave the old place.

@@ -82,6 +82,9 @@ public:
     /// Grows with every change of this transform's world pose (its own or an ancestor's), so a
     /// system that remembers it can tell cheaply whether the object moved since it last looked.
     std::uint64_t GetVersion() const;
+    /// Grows with every re-parent of any transform (for the whole process), so a lookup up the
+    /// hierarchy that was kept (the body a collider belongs to) can tell its ancestors may differ.
+    static std::uint64_t GetReparentCount();
 
     ~Transform() override;
 

@@ -25,6 +25,11 @@ RS_REGISTER(Rigidbody, "Rigidbody") {
     b.Field<&Rigidbody::m_MaxAngularVelocity>("m_MaxAngularVelocity");
 }
 
+std::uint64_t Rigidbody::s_Made = 0;
+
+Rigidbody::Rigidbody() { ++s_Made; }
+Rigidbody::~Rigidbody() { ++s_Made; }
+
 physics_internal::BodyProxy* Rigidbody::Proxy() const {
     if (!m_Proxy && IsAlive()) PhysicsWorld::Get().Backend().EnsureBody(const_cast<Rigidbody&>(*this));
     return m_Proxy;

@@ -68,6 +68,8 @@ public:
     /// Diagonal of the inertia tensor in the body frame (kg·m²), from its solid colliders.
     vec3 GetInertiaTensor() const;
 
+    Rigidbody();
+    ~Rigidbody() override;
     void Awake() override;
     void OnDestroy() override;
 
@@ -75,6 +77,9 @@ private:
     friend class physics_internal::BulletWorld;
     physics_internal::BodyProxy* Proxy() const;
     void SettingsChanged();
+    /// Grows whenever a Rigidbody is made or freed anywhere: a collider's body, once looked up,
+    /// stays valid while neither this nor the hierarchy changed.
+    static std::uint64_t s_Made;
 
     float m_Mass = 1;
     float m_Drag = 0;

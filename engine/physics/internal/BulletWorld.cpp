@@ -406,6 +406,18 @@ BodyProxy* BulletWorld::FindBodyFor(const Collider& collider) {
     return nullptr;
 }
 
+BodyProxy* BulletWorld::FindBodyFor(ColliderProxy& p) {
+    // The walk asks every ancestor for its Rigidbody; a collider moving with its parent every step
+    // finds the same one until something is re-parented or a body comes or goes.
+    const std::uint64_t reparents = Transform::GetReparentCount();
+    const std::uint64_t bodies = Rigidbody::s_Made + m_BodiesDestroyed;
+    if (p.foundReparents == reparents && p.foundBodies == bodies && (!p.foundBody || p.foundBody->ref)) return p.foundBody;
+    p.foundBody = FindBodyFor(*p.owner);
+    p.foundReparents = reparents;
+    p.foundBodies = Rigidbody::s_Made + m_BodiesDestroyed;  // EnsureBody may have made one
+    return p.foundBody;
+}
+
 void BulletWorld::ReadColliderPose(ColliderProxy& p, vec3& scale) const {
     const Transform& t = p.owner->GetTransform();
     const vec3 position = t.GetPosition();
@@ -559,7 +571,7 @@ void BulletWorld::SyncCollider(ColliderProxy& p) {
     const bool layerChanged = layer != p.layer;
     p.layer = layer;
 
-    BodyProxy* body = FindBodyFor(*p.owner);
+    BodyProxy* body = FindBodyFor(p);
     const vec3 scaleBefore = p.scale;
     vec3 scale{1};
     ReadColliderPose(p, scale);
@@ -668,6 +680,7 @@ void BulletWorld::DestroyBody(BodyProxy* b) {
     m_Bodies.pop_back();
     if (b->ref) b->owner->m_Proxy = nullptr;
     delete b;
+    ++m_BodiesDestroyed;
     // The colliders find their new home: an outer body, or none (they stay where they are).
     for (ColliderProxy* p : members)
         if (p->ref) Place(*p, FindBodyFor(*p->owner));

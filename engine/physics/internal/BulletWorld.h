@@ -47,6 +47,11 @@ struct ColliderProxy : ProxyTag {
     std::uint32_t id = 0;
     std::size_t listIndex = 0;
     BodyProxy* body = nullptr;                 // the body it belongs to, or null
+    // The body found for it above its transform, and when: valid while no transform was re-parented,
+    // no Rigidbody made or freed and no body proxy destroyed since (FindBodyFor walks up otherwise).
+    BodyProxy* foundBody = nullptr;
+    std::uint64_t foundReparents = ~0ull;
+    std::uint64_t foundBodies = ~0ull;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     bool standaloneInWorld = false;            // object added to the Bullet world
@@ -220,6 +225,8 @@ private:
 
     // Colliders
     BodyProxy* FindBodyFor(const Collider& collider);
+    /// FindBodyFor of the proxy's collider, remembered until the hierarchy or the bodies change.
+    BodyProxy* FindBodyFor(ColliderProxy& p);
     void Place(ColliderProxy& p, BodyProxy* body);
     void Detach(ColliderProxy& p);
     void AddStandalone(ColliderProxy& p);
@@ -300,6 +307,7 @@ private:
     std::size_t m_SyncedForStep = 0;      // ... for the last step (its queries' syncs and its own)
     std::vector<BodyProxy*> m_Bodies;
     std::uint32_t m_NextId = 0;
+    std::uint64_t m_BodiesDestroyed = 0;  // body proxies destroyed (a remembered body may be gone)
     vec3 m_Gravity{0, -9.81f, 0};
     std::uint32_t m_LayerRows[32] = {};
     std::uint32_t m_TriggerRows[32] = {};

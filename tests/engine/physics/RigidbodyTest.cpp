@@ -269,6 +269,47 @@ TEST_F(RigidbodyTest, BodiesAndCollidersComeAndGoAtRunTime) {
     EXPECT_LT(go->GetTransform().GetPosition().y, -2.f);
 }
 
+// A collider that moves every step remembers which body it belongs to; moving one of its
+// ancestors under a body, away again, or that body going, is still seen at the next step.
+TEST_F(RigidbodyTest, AMovingColliderFollowsItsAncestorsToAndFromABody) {
+    GameObject* carrier = Box("Carrier", {0, 5, 0}, {1, 1, 1});
+    Rigidbody* rb = AddBody(carrier, 1, false, true);
+    GameObject* holder = MakeObject("Holder");
+    GameObject* part = Box("Part", {3, 5, 0}, {0.5f, 0.5f, 0.5f}, false, &holder->GetTransform());
+    const Collider* collider = part->GetComponent<Collider>();
+    auto moveAndStep = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            holder->GetTransform().Translate({0, 0, 0.1f}, Space::World);
+            Step();
+        }
+    };
+    moveAndStep(3);
+    EXPECT_EQ(collider->GetAttachedRigidbody(), nullptr);
+
+    holder->GetTransform().SetParent(&carrier->GetTransform());
+    moveAndStep(2);
+    EXPECT_EQ(collider->GetAttachedRigidbody(), rb);
+    RaycastHit hit;
+    const vec3 above = part->GetTransform().GetPosition() + vec3(0, 5, 0);
+    ASSERT_TRUE(Physics::Raycast(above, -axis::Up, hit));
+    EXPECT_EQ(hit.collider, collider);
+    EXPECT_EQ(hit.rigidbody, rb);
+
+    holder->GetTransform().SetParent(nullptr);
+    moveAndStep(2);
+    EXPECT_EQ(collider->GetAttachedRigidbody(), nullptr);
+
+    holder->GetTransform().SetParent(&carrier->GetTransform());
+    moveAndStep(2);
+    ASSERT_EQ(collider->GetAttachedRigidbody(), rb);
+    DestroyNow(rb);
+    moveAndStep(2);
+    EXPECT_EQ(collider->GetAttachedRigidbody(), nullptr);
+    Rigidbody* again = AddBody(carrier, 1, false, true);
+    moveAndStep(2);
+    EXPECT_EQ(collider->GetAttachedRigidbody(), again);
+}
+
 // Solid contacts with a dynamic body: enter once with the contact seen from each side, stays
 // while resting, exit when parted.
 TEST_F(RigidbodyTest, CollisionCallbacksDescribeTheContactFromEachSide) {

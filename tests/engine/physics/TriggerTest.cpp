@@ -316,3 +316,37 @@ TEST_F(TriggerTest, CallbacksFollowPhysicsStepsNotFrames) {
 }
 
 }  // namespace
+
+// A listener that an enter callback adds hears, in the same step, the stays the step delivers
+// after that enter (pairs of colliders made later), and only from the next step those before it.
+TEST_F(TriggerTest, AListenerAddedByAnEnterHearsTheStaysQueuedAfterIt) {
+    for (const bool stayComesFirst : {false, true}) {
+        SCOPED_TRACE(stayComesFirst ? "stay before the enter" : "stay after the enter");
+        std::vector<GameObject*> made;
+        auto makeStayPair = [&] {
+            made.push_back(Box("Zone", {10, 0, 0}, {2, 2, 2}, true));
+            made.push_back(Box("Sitter", {10, 0, 0}, {1, 1, 1}));
+        };
+        if (stayComesFirst) makeStayPair();
+        made.push_back(Box("Gate", {0, 0, 0}, {2, 2, 2}, true));
+        GameObject* walker = made.emplace_back(Box("Walker", {0, 0, -5}, {1, 1, 1}));
+        if (!stayComesFirst) makeStayPair();
+        GameObject* sitter = stayComesFirst ? made[1] : made[3];
+        Step(3);  // the sitter's overlap is under way, heard by nobody
+
+        ContactRecorder* late = nullptr;
+        Record(walker, "walker")->onTriggerEnter = [&](Collider&) {
+            if (!late) late = Record(sitter, "sitter");
+        };
+        walker->GetTransform().SetPosition({0, 0, 0});
+        Step();
+        ASSERT_NE(late, nullptr);
+        EXPECT_EQ(late->triggerStay, stayComesFirst ? 0 : 1);
+        Step();
+        EXPECT_EQ(late->triggerStay, stayComesFirst ? 1 : 2);
+        EXPECT_EQ(late->triggerEnter, 0);  // the overlap began before it listened
+        ContactLog::Take();
+        for (GameObject* go : made) DestroyNow(go);
+        Step();
+    }
+}
