@@ -65,6 +65,11 @@ TemplateLibrary& World::GetTemplates() {
     return m_Content->GetTemplates();
 }
 
+std::size_t detail::NextSystemIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::size_t detail::NextStaticsIndex() {
     static std::atomic<std::size_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -103,16 +108,17 @@ World::~World() {
     // Last made, first gone; a system already gone is no longer found by FindSystem.
     while (!m_Systems.empty()) {
         EngineSystem* doomed = m_Systems.back().get();
-        std::erase_if(m_SystemsByType, [doomed](const auto& entry) { return entry.second == doomed; });
+        std::replace(m_SystemsByIndex.begin(), m_SystemsByIndex.end(), doomed, static_cast<EngineSystem*>(nullptr));
         m_Systems.pop_back();
     }
     m_Routines.reset();
     g_Current = previous;
 }
 
-void World::InsertSystem(std::type_index type, std::unique_ptr<EngineSystem> sys) {
+void World::InsertSystem(std::size_t index, std::unique_ptr<EngineSystem> sys) {
     EngineSystem* raw = sys.get();
-    m_SystemsByType[type] = raw;
+    if (index >= m_SystemsByIndex.size()) m_SystemsByIndex.resize(index + 1, nullptr);
+    m_SystemsByIndex[index] = raw;
     auto at = std::upper_bound(m_Systems.begin(), m_Systems.end(), raw->GetOrder(),
                                [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->GetOrder(); });
     m_Systems.insert(at, std::move(sys));

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -22,6 +20,13 @@ std::size_t NextStaticsIndex();
 template <class T>
 std::size_t StaticsIndex() {
     static const std::size_t index = NextStaticsIndex();
+    return index;
+}
+/// The next free index of World::FindSystem, one per system type for the whole process.
+std::size_t NextSystemIndex();
+template <class T>
+std::size_t SystemIndex() {
+    static const std::size_t index = NextSystemIndex();
     return index;
 }
 }  // namespace detail
@@ -99,13 +104,14 @@ public:
     T& AddSystem(Args&&... args) {
         auto sys = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *sys;
-        InsertSystem(std::type_index(typeid(T)), std::move(sys));
+        InsertSystem(detail::SystemIndex<T>(), std::move(sys));
         return ref;
     }
     template <class T>
     T* FindSystem() const {
-        auto it = m_SystemsByType.find(std::type_index(typeid(T)));
-        return it == m_SystemsByType.end() ? nullptr : static_cast<T*>(it->second);
+        // Asked every frame (a system's own Get): one index, not a hash of the type's name.
+        const std::size_t index = detail::SystemIndex<T>();
+        return index < m_SystemsByIndex.size() ? static_cast<T*>(m_SystemsByIndex[index]) : nullptr;
     }
 
     /// A per-world slot for what game code would keep in a static variable (shared instances,
@@ -162,7 +168,7 @@ private:
         double time;
     };
 
-    void InsertSystem(std::type_index type, std::unique_ptr<EngineSystem> sys);
+    void InsertSystem(std::size_t index, std::unique_ptr<EngineSystem> sys);
     void TakeSystemSnapshot();
     void RunSystems(void (EngineSystem::*phase)());
     void RunPendingStarts();
@@ -194,7 +200,7 @@ private:
 
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;  // sorted by order
     std::vector<EngineSystem*> m_SystemSnapshot;
-    std::unordered_map<std::type_index, EngineSystem*> m_SystemsByType;
+    std::vector<EngineSystem*> m_SystemsByIndex;  // by detail::SystemIndex; null: none of that type
     void* AddStatics(std::size_t index, std::shared_ptr<void> made);
     std::vector<std::shared_ptr<void>> m_Statics;  // by detail::StaticsIndex
     std::vector<std::size_t> m_StaticsMade;        // their indices in the order they were made
