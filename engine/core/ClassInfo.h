@@ -312,6 +312,11 @@ bool InvokeMethod(Reflected& target, std::string_view method, const MethodArg& a
 #define RS_CONCAT_INNER(a, b) a##b
 #define RS_CONCAT(a, b) RS_CONCAT_INNER(a, b)
 
+/// Inside RsHookMask: the hook's bit when Self's `hook` is not Behaviour's own (of type BaseHook).
+#define RS_HOOK_BIT(hook, BaseHook, bit)                                                           \
+    if constexpr (requires { &Self::hook; })                                                       \
+        if (!std::is_same_v<decltype(&Self::hook), BaseHook>) mask |= ::engine::bit;
+
 /// Declares an object or polymorphic-record class in its body. Base must also be reflected.
 #define RS_CLASS(Type, BaseType)                                                                   \
 public:                                                                                            \
@@ -323,27 +328,18 @@ public:                                                                         
     template <class Self = Type>                                                                   \
     static std::uint32_t RsHookMask() {                                                            \
         using BehaviourUpdate = void (::engine::Behaviour::*)();                                   \
-        std::uint32_t mask = 0;                                                                    \
-        if constexpr (requires { &Self::Update; })                                                 \
-            if (!std::is_same_v<decltype(&Self::Update), BehaviourUpdate>) mask |= ::engine::kHookUpdate; \
-        if constexpr (requires { &Self::FixedUpdate; })                                            \
-            if (!std::is_same_v<decltype(&Self::FixedUpdate), BehaviourUpdate>) mask |= ::engine::kHookFixedUpdate; \
-        if constexpr (requires { &Self::LateUpdate; })                                             \
-            if (!std::is_same_v<decltype(&Self::LateUpdate), BehaviourUpdate>) mask |= ::engine::kHookLateUpdate; \
         using BehaviourTrigger = void (::engine::Behaviour::*)(::engine::Collider&);               \
         using BehaviourCollision = void (::engine::Behaviour::*)(const ::engine::Collision&);      \
-        if constexpr (requires { &Self::OnTriggerEnter; })                                         \
-            if (!std::is_same_v<decltype(&Self::OnTriggerEnter), BehaviourTrigger>) mask |= ::engine::kHookTriggerEnter; \
-        if constexpr (requires { &Self::OnTriggerStay; })                                          \
-            if (!std::is_same_v<decltype(&Self::OnTriggerStay), BehaviourTrigger>) mask |= ::engine::kHookTriggerStay; \
-        if constexpr (requires { &Self::OnTriggerExit; })                                          \
-            if (!std::is_same_v<decltype(&Self::OnTriggerExit), BehaviourTrigger>) mask |= ::engine::kHookTriggerExit; \
-        if constexpr (requires { &Self::OnCollisionEnter; })                                       \
-            if (!std::is_same_v<decltype(&Self::OnCollisionEnter), BehaviourCollision>) mask |= ::engine::kHookCollisionEnter; \
-        if constexpr (requires { &Self::OnCollisionStay; })                                        \
-            if (!std::is_same_v<decltype(&Self::OnCollisionStay), BehaviourCollision>) mask |= ::engine::kHookCollisionStay; \
-        if constexpr (requires { &Self::OnCollisionExit; })                                        \
-            if (!std::is_same_v<decltype(&Self::OnCollisionExit), BehaviourCollision>) mask |= ::engine::kHookCollisionExit; \
+        std::uint32_t mask = 0;                                                                    \
+        RS_HOOK_BIT(Update, BehaviourUpdate, kHookUpdate)                                          \
+        RS_HOOK_BIT(FixedUpdate, BehaviourUpdate, kHookFixedUpdate)                                \
+        RS_HOOK_BIT(LateUpdate, BehaviourUpdate, kHookLateUpdate)                                  \
+        RS_HOOK_BIT(OnTriggerEnter, BehaviourTrigger, kHookTriggerEnter)                           \
+        RS_HOOK_BIT(OnTriggerStay, BehaviourTrigger, kHookTriggerStay)                             \
+        RS_HOOK_BIT(OnTriggerExit, BehaviourTrigger, kHookTriggerExit)                             \
+        RS_HOOK_BIT(OnCollisionEnter, BehaviourCollision, kHookCollisionEnter)                     \
+        RS_HOOK_BIT(OnCollisionStay, BehaviourCollision, kHookCollisionStay)                       \
+        RS_HOOK_BIT(OnCollisionExit, BehaviourCollision, kHookCollisionExit)                       \
         return mask;                                                                               \
     }                                                                                              \
                                                                                                    \
