@@ -3,6 +3,8 @@
 // World axes: x right, y up, z forward (a left-handed frame, as seen by the camera).
 // Euler angles are in degrees and apply roll (z), then pitch (x), then yaw (y):
 // rotation = yaw * pitch * roll. A positive yaw turns +z towards +x.
+#include <cstring>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -38,5 +40,11 @@ float MoveTowards(float current, float target, float maxDelta);
 /// Smallest difference between two angles in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);
 bool Approximately(float a, float b);
+/// Equal bit for bit: a zero of the other sign or another NaN is a different value. What was
+/// worked out from one value then holds for the other (kept results, sets that change nothing).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace engine

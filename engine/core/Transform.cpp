@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
@@ -100,17 +99,8 @@ vec3 Transform::GetLossyScale() const {
     return m_LossyScale;
 }
 
-namespace {
-
-/// Equal bit for bit. A set of exactly what a transform holds changes nothing it computes, so it
-/// is no change (a zero of the other sign, or another NaN, is one: it is stored).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
-
+// A set of exactly what a transform holds (SameBits) changes nothing it computes, so it is no
+// change; a zero of the other sign, or another NaN, is one: it is stored.
 void Transform::SetLocalPosition(const vec3& p) {
     if (SameBits(p, m_LocalPosition)) return;
     m_LocalPosition = p;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "data/Local/PlayerData.h"
 #include "ending/RunnerEndingGenerator.h"
@@ -66,20 +65,10 @@ void HighScoreController::CheckHighScore() {
     }
 }
 
-namespace {
-
-/// Equal bit for bit (a zero's sign too), so what was worked out from one serves for the other.
-template <class T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
-
 engine::vec3 HighScoreController::ToWorld(const TrackFrame& track, const TrackPoint& point, KeptProjection& kept) {
     const engine::SplinePath* path = track.GetPath();
     const std::uint64_t revision = path ? path->GetRevision() : 0;
-    if (kept.valid && kept.path == path && kept.revision == revision && Same(kept.point, point)) return kept.world;
+    if (kept.valid && kept.path == path && kept.revision == revision && engine::SameBits(kept.point, point)) return kept.world;
     kept = KeptProjection{path, revision, track.ToWorld(point), point, true};
     return kept.world;
 }
@@ -87,7 +76,7 @@ engine::vec3 HighScoreController::ToWorld(const TrackFrame& track, const TrackPo
 TrackPoint HighScoreController::ToTrack(const TrackFrame& track, const engine::vec3& world, KeptProjection& kept) {
     const engine::SplinePath* path = track.GetPath();
     const std::uint64_t revision = path ? path->GetRevision() : 0;
-    if (kept.valid && kept.path == path && kept.revision == revision && Same(kept.world, world)) return kept.point;
+    if (kept.valid && kept.path == path && kept.revision == revision && engine::SameBits(kept.world, world)) return kept.point;
     kept = KeptProjection{path, revision, world, track.ToTrack(world), true};
     return kept.point;
 }
