@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/anim/JointPosing.h"
 #include "engine/anim/PoseCache.h"
 #include "engine/anim/StickFigureRig.h"
 #include "engine/core/GameObject.h"
@@ -166,6 +167,16 @@ float Animator::GetCurrentSpeed() const {
     return s.m_Speed * parameter * m_Speed;
 }
 
+const StickPose& Animator::GetPose() const {
+    if (m_PoseStale) {
+        // The same evaluation a posing step makes (the cache holds EvaluatePose's result).
+        const StickPose target = EvaluatePose(m_ShownKind, m_ShownPhase);
+        m_Pose = m_ShownBlend < 1.f ? BlendPoses(m_FromPose, target, m_ShownBlend) : target;
+        m_PoseStale = false;
+    }
+    return m_Pose;
+}
+
 // --- transitions ----------------------------------------------------------------------------
 
 bool Animator::Holds(const AnimatorTransition& t) const {
@@ -197,7 +208,7 @@ void Animator::Take(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.m_Conditions)
         if (m_Bound->m_Parameters[static_cast<std::size_t>(c.parameter)].m_Type == AnimatorParameterType::Trigger)
             m_Values[static_cast<std::size_t>(c.parameter)].b = false;  // a trigger is used up by the transition it fires
-    m_FromPose = m_Pose;
+    m_FromPose = GetPose();
     m_Fading = t.m_Duration > 0;
     m_FadeElapsed = 0;
     m_FadeDuration = t.m_Duration;
@@ -329,18 +340,30 @@ void Animator::Advance(float dt) {
 
     const AnimatorState& now = m_Bound->m_States[static_cast<std::size_t>(m_State)];
     if (now.m_Pose == PoseKind::None) return;
-    // Figures in step share the evaluated pose and its joint rotations.
-    const PoseCache::Entry& target = PoseCache::Shared().Get(now.m_Pose, GetNormalizedTime());
-    StickFigureRig* rig = m_Rig.Get();
+    float blend = 1.f;  // below 1: this far through the cross-fade from m_FromPose
     if (m_Fading) {
         m_FadeElapsed += dt;
         const float t = m_FadeDuration > 0 ? m_FadeElapsed / m_FadeDuration : 1.f;
-        if (t < 1.f) {
-            m_Pose = BlendPoses(m_FromPose, target.pose, t);
-            if (rig) rig->ApplyPose(m_Pose);
-            return;
-        }
-        m_Fading = false;
+        if (t < 1.f) blend = t;
+        else m_Fading = false;
+    }
+    const float phase = GetNormalizedTime();
+    if (!JointPosing::Of(GetWorld()).m_On) {
+        // Nothing looks at the joints: keep what would be shown, for GetPose() to work out.
+        m_ShownKind = now.m_Pose;
+        m_ShownPhase = phase;
+        m_ShownBlend = blend;
+        m_PoseStale = true;
+        return;
+    }
+    m_PoseStale = false;
+    // Figures in step share the evaluated pose and its joint rotations.
+    const PoseCache::Entry& target = PoseCache::Shared().Get(now.m_Pose, phase);
+    StickFigureRig* rig = m_Rig.Get();
+    if (blend < 1.f) {
+        m_Pose = BlendPoses(m_FromPose, target.pose, blend);
+        if (rig) rig->ApplyPose(m_Pose);
+        return;
     }
     m_Pose = target.pose;
     if (rig) rig->ApplyPose(target.pose, target.rotations);
