@@ -154,10 +154,17 @@ const std::string& Animator::GetCurrentState() const {
     return c->m_States[static_cast<std::size_t>(m_State)].m_Name;
 }
 
+namespace {
+/// Position in the cycle of a state played `time` cycles: its fraction, or up to 1 once through.
+float CyclePosition(double time, bool loop) {
+    if (!loop) return static_cast<float>(std::clamp(time, 0.0, 1.0));
+    return static_cast<float>(time - std::floor(time));
+}
+}  // namespace
+
 float Animator::GetNormalizedTime() const {
     if (!m_Bound || m_State < 0) return 0.f;
-    if (!m_Bound->m_States[static_cast<std::size_t>(m_State)].m_Loop) return static_cast<float>(std::clamp(m_Time, 0.0, 1.0));
-    return static_cast<float>(m_Time - std::floor(m_Time));
+    return CyclePosition(m_Time, m_Bound->m_States[static_cast<std::size_t>(m_State)].m_Loop);
 }
 
 float Animator::GetCurrentSpeed() const {
@@ -170,7 +177,7 @@ float Animator::GetCurrentSpeed() const {
 const StickPose& Animator::GetPose() const {
     if (m_PoseStale) {
         // The same evaluation a posing step makes (the cache holds EvaluatePose's result).
-        const StickPose target = EvaluatePose(m_ShownKind, m_ShownPhase);
+        const StickPose target = EvaluatePose(m_ShownKind, CyclePosition(m_ShownTime, m_ShownLoop));
         m_Pose = m_ShownBlend < 1.f ? BlendPoses(m_FromPose, target, m_ShownBlend) : target;
         m_PoseStale = false;
     }
@@ -347,18 +354,18 @@ void Animator::Advance(float dt) {
         if (t < 1.f) blend = t;
         else m_Fading = false;
     }
-    const float phase = GetNormalizedTime();
     if (!JointPosing::Of(GetWorld()).m_On) {
         // Nothing looks at the joints: keep what would be shown, for GetPose() to work out.
         m_ShownKind = now.m_Pose;
-        m_ShownPhase = phase;
+        m_ShownTime = m_Time;
+        m_ShownLoop = now.m_Loop;
         m_ShownBlend = blend;
         m_PoseStale = true;
         return;
     }
     m_PoseStale = false;
     // Figures in step share the evaluated pose and its joint rotations.
-    const PoseCache::Entry& target = PoseCache::Shared().Get(now.m_Pose, phase);
+    const PoseCache::Entry& target = PoseCache::Shared().Get(now.m_Pose, CyclePosition(m_Time, now.m_Loop));
     StickFigureRig* rig = m_Rig.Get();
     if (blend < 1.f) {
         m_Pose = BlendPoses(m_FromPose, target.pose, blend);

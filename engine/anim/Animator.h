@@ -91,12 +91,14 @@ private:
     StickPose m_FromPose;
     bool m_Fading = false;
     float m_FadeElapsed = 0, m_FadeDuration = 0;
-    // The pose last shown: m_Pose, or, while m_PoseStale (no joints posed), the motion at a
-    // phase, blended from m_FromPose by m_ShownBlend when below 1.
+    // The pose last shown: m_Pose, or, while m_PoseStale (no joints posed), the motion at the
+    // cycle position of m_ShownTime, blended from m_FromPose by m_ShownBlend when below 1.
     mutable StickPose m_Pose;
     mutable bool m_PoseStale = false;
+    bool m_ShownLoop = true;
     PoseKind m_ShownKind = PoseKind::None;
-    float m_ShownPhase = 0, m_ShownBlend = 1;
+    float m_ShownBlend = 1;
+    double m_ShownTime = 0;
     std::uint64_t m_StateChanges = 0;
     // No transition held at the last look and nothing they depend on (parameters, state, the
     // controller's revision) changed since: the next frame need not look again.
