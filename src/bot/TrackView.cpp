@@ -308,7 +308,7 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
     const RunnerGenerator::HorizontalMovementSystem* steering = FindSteering(runner);
     const engine::GameObject* container = runner.m_MovementContainer.Get();
     if (!steering || !container) return false;
-    const TrackFrame track = TrackFrame::OfLevel();
+    const TrackFrame track = TrackFrame::OfLevel().Pinned();  // a look moves nothing
 
     // The runner's footprint: the army's own colliders (the trigger that meets gates, money and
     // obstacles), else a body-sized box around the container.
