@@ -186,32 +186,19 @@ void Spline::BuildClearances() {
         // The nearest box of a leaf outside the window: down the tree, past the nodes wholly
         // inside the window and those no nearer than the nearest found so far.
         float least = std::numeric_limits<float>::infinity();
-        int stack[64];  // a depth-first walk holds at most one node per level plus one
-        int top = 0;
-        stack[top++] = 1;
-        while (top > 0) {
-            const int node = stack[--top];
-            int count = 1, from = node;  // the leaves under the node: [from, from + count)
-            while (from < m_LeafBase) {
-                from *= 2;
-                count *= 2;
-            }
-            from -= m_LeafBase;
-            if (from >= first && from + count - 1 <= last) continue;
+        WalkTree([&](int node, int from, int count) {
+            if (from >= first && from + count - 1 <= last) return TreeStep::Skip;
             const Box& box = m_Tree[static_cast<std::size_t>(node)];
             const float gap2 = BoxGap2(own.min, own.max, box.min, box.max);
             if (std::isnan(gap2)) {  // a curve through non-finite points: never certain
                 least = 0;
-                break;
+                return TreeStep::Stop;
             }
-            if (!(gap2 < least)) continue;
-            if (node >= m_LeafBase) {
-                least = gap2;
-                continue;
-            }
-            stack[top++] = 2 * node + 1;
-            stack[top++] = 2 * node;
-        }
+            if (!(gap2 < least)) return TreeStep::Skip;
+            if (node < m_LeafBase) return TreeStep::Enter;
+            least = gap2;
+            return TreeStep::Skip;
+        });
         m_LeafClearance[static_cast<std::size_t>(leaf)] = std::sqrt(least) * (1.f - 1e-4f);
     }
 }
@@ -410,25 +397,12 @@ SplineSample Spline::ProjectNear(const vec3& point, float hintDistance) const {
 
 bool Spline::LeavesBeyond(int first, int end, const vec3& point, float bound2) const {
     // Down the tree from the root, into a node only where it overlaps the leaves asked about
-    // and its box is not already beyond the bound.
-    int stack[64];  // a depth-first walk holds at most one node per level plus one
-    int top = 0;
-    stack[top++] = 1;
-    while (top > 0) {
-        const int node = stack[--top];
-        int level = 1, from = node;  // the leaves under the node: [from, from + level)
-        while (from < m_LeafBase) {
-            from *= 2;
-            level *= 2;
-        }
-        from -= m_LeafBase;
-        if (from >= end || from + level <= first) continue;
-        if (LowerBound(m_Tree[static_cast<std::size_t>(node)], point) > bound2) continue;
-        if (node >= m_LeafBase) return false;  // a leaf within reach
-        stack[top++] = 2 * node + 1;
-        stack[top++] = 2 * node;
-    }
-    return true;
+    // and its box is not already beyond the bound; it stops at a leaf within reach.
+    return WalkTree([&](int node, int from, int count) {
+        if (from >= end || from + count <= first) return TreeStep::Skip;
+        if (LowerBound(m_Tree[static_cast<std::size_t>(node)], point) > bound2) return TreeStep::Skip;
+        return node >= m_LeafBase ? TreeStep::Stop : TreeStep::Enter;
+    });
 }
 
 SplineSide Spline::SideOf(const vec3& centre, float radius, float distance, float hintDistance) const {

@@ -157,6 +157,30 @@ private:
     /// Newton from the nearest chord point onto the curve itself, then the sample there.
     SplineSample Refine(int segment, float chordU, float chordBest, const vec3& point) const;
     SplineSample MakeSample(int segment, float u, float distance) const;
+    enum class TreeStep : std::uint8_t { Skip, Enter, Stop };
+    /// Depth first down the bounding tree from its root, in curve order: `visit(node, from,
+    /// count)`, given the node's leaves [from, from + count), says whether to skip the node,
+    /// enter it or stop the walk. False when the walk was stopped.
+    template <class Visit>
+    bool WalkTree(Visit visit) const {
+        int stack[64];  // a depth-first walk holds at most one node per level plus one
+        int top = 0;
+        stack[top++] = 1;
+        while (top > 0) {
+            const int node = stack[--top];
+            int from = node, count = 1;
+            while (from < m_LeafBase) {
+                from *= 2;
+                count *= 2;
+            }
+            const TreeStep step = visit(node, from - m_LeafBase, count);
+            if (step == TreeStep::Stop) return false;
+            if (step == TreeStep::Skip || node >= m_LeafBase) continue;
+            stack[top++] = 2 * node + 1;
+            stack[top++] = 2 * node;  // the left one first: curve order
+        }
+        return true;
+    }
     /// True when every chord of the leaves [first, end) is further than sqrt(`bound2`) from
     /// `point` (by their boxes alone).
     bool LeavesBeyond(int first, int end, const vec3& point, float bound2) const;
