@@ -1,5 +1,6 @@
 #include "engine/serialize/ContentLoader.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Check.h"
@@ -15,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Json.h"
+#include "engine/serialize/PreparedTemplate.h"
 #include "engine/serialize/TemplateLibrary.h"
 #include "engine/serialize/TemplateRef.h"
 
@@ -142,7 +144,9 @@ public:
             m_Ctx.Error("template", "templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep (at " + Quote(name) + ")");
             return nullptr;
         }
-        auto doc = m_World.GetTemplates().Get(name);
+        TemplateLibrary& templates = m_World.GetTemplates();
+        const auto prepared = templates.GetPrepared(name, m_World.GetProjectSettings(), m_Ctx.resolve);
+        const auto doc = prepared ? prepared->document : templates.Get(name);
         if (!doc) {
             m_Ctx.Error("template", "no template named " + Quote(name) + " (or it is not valid JSON)");
             return nullptr;
@@ -150,11 +154,60 @@ public:
         // The template is built on its own (its ids and paths are its own), then put in place.
         chain.push_back(name);
         DocumentBuilder inner(m_World, m_Ctx.GetReport(), doc->GetSource(), m_Scene, m_Depth + 1, m_Budget, m_BaseHierarchyDepth + depth);
-        GameObject* go = inner.BuildObject(doc->GetJson(), nullptr, parentPath);
+        GameObject* go = prepared ? inner.BuildPrepared(prepared->root, nullptr, LazyPath(nullptr, &parentPath, prepared->root.name))
+                                  : inner.BuildObject(doc->GetJson(), nullptr, parentPath);
         inner.ResolveRefs();
         chain.pop_back();
         if (inner.HasErrors()) m_TemplateErrors = true;
         if (go && parent) go->GetTransform().SetParent(parent, false);
+        return go;
+    }
+
+    /// An object's path for messages, worked out only when something needs it (a prepared
+    /// build names its objects only in messages and in the places of references).
+    class LazyPath {
+    public:
+        LazyPath(const LazyPath* parent, const std::string* parentText, const std::string& name)
+            : m_Parent(parent), m_ParentText(parentText), m_Name(name) {}
+        const std::string& Parent() const { return m_Parent ? m_Parent->Get() : *m_ParentText; }
+        const std::string& Get() const {
+            if (!m_Made) {
+                m_Text = ChildPath(Parent(), m_Name);
+                m_Made = true;
+            }
+            return m_Text;
+        }
+
+    private:
+        const LazyPath* m_Parent;
+        const std::string* m_ParentText;
+        const std::string& m_Name;
+        mutable std::string m_Text;
+        mutable bool m_Made = false;
+    };
+
+    /// BuildObject from the template's prepared form: the same objects, components, values, ids,
+    /// references and messages as a build from its JSON, without walking its keys.
+    GameObject* BuildPrepared(const PreparedObject& o, Transform* parent, const LazyPath& path, int depth = 0) {
+        if (m_Budget->exhausted) return nullptr;
+        if (m_BaseHierarchyDepth + depth >= kMaxHierarchyDepth || m_Budget->objects >= kMaxObjectsPerLoad) {
+            Admit(path.Get(), depth);  // reports it
+            return nullptr;
+        }
+        GameObject* go = nullptr;
+        if (o.templateName) {
+            const std::string& here = path.Get();
+            m_Ctx.objectPath = here;
+            go = BuildTemplateInstance(*o.templateName, parent, path.Parent(), here, depth);
+            if (!go) return nullptr;
+            ApplyObject(*go, *o.json, true, here, depth);
+        } else {
+            ++m_Budget->objects;
+            go = m_World.CreateObject(o.createName, m_Scene, false);
+            if (parent) go->GetTransform().SetParent(parent, false);
+            ApplyPrepared(*go, o, path, depth);
+        }
+        if (!parent) m_Roots.push_back(go);
         return go;
     }
 
@@ -291,6 +344,76 @@ private:
         }
         if (components) ApplyComponents(go, *components, overriding, path);
         if (children) ApplyChildren(go, *children, overriding, path, depth);
+    }
+
+    void ApplyPrepared(GameObject& go, const PreparedObject& o, const LazyPath& path, int depth) {
+        Transform& t = go.GetTransform();
+        for (const PreparedProperty& p : o.properties) {
+            switch (p.op) {
+                case PreparedProperty::Op::Rename: go.SetName(*p.text); break;
+                case PreparedProperty::Op::Id: NoteId(*p.text, &go); break;
+                case PreparedProperty::Op::Tag:
+                    if (go.GetTag() != *p.text) go.SetTag(*p.text);
+                    break;
+                case PreparedProperty::Op::Layer: go.SetLayer(p.layer); break;
+                case PreparedProperty::Op::Active: go.SetActive(p.active); break;
+                case PreparedProperty::Op::Position: t.SetLocalPosition(p.v); break;
+                case PreparedProperty::Op::Rotation: t.SetLocalRotation(p.q); break;
+                case PreparedProperty::Op::Scale: t.SetLocalScale(p.v); break;
+            }
+        }
+        for (const PreparedComponent& c : o.components) ApplyPreparedComponent(go, c, path);
+        for (const PreparedObject& child : o.children) {
+            if (m_Budget->exhausted) return;
+            BuildPrepared(child, &t, LazyPath(&path, nullptr, child.name), depth + 1);
+        }
+    }
+
+    void ApplyPreparedComponent(GameObject& go, const PreparedComponent& c, const LazyPath& path) {
+        Component* comp = c.isTransform ? &go.GetTransform() : go.AddComponent(*c.cls);
+        if (!comp) return;
+        if (c.id) NoteId(*c.id, comp);
+        if (c.enabled >= 0) static_cast<Behaviour*>(comp)->SetEnabled(c.enabled != 0);
+        m_CurrentOwner = comp;
+        m_Ctx.fieldPrefix.assign(*c.typeName).push_back('.');
+        if (c.needsPath) m_Ctx.objectPath = path.Get();
+        const ClassInfo& cls = comp->GetClass();
+        void* self = cls.fromRoot(comp);
+        if (&cls != c.cls) {
+            // Made as another class than the one prepared for: matched by name, as a JSON build does.
+            m_Ctx.objectPath = path.Get();
+            ReadFields(cls, self, *c.json, m_Ctx, {"type", "id", "enabled"});
+        } else {
+            for (const PreparedField& f : c.fields) ApplyPreparedField(f, cls, self, path);
+        }
+        m_Ctx.fieldPrefix.clear();
+        m_CurrentOwner = nullptr;
+    }
+
+    void ApplyPreparedField(const PreparedField& f, const ClassInfo& cls, void* self, const LazyPath& path) {
+        void* owner = self;
+        const ClassInfo* c = &cls;
+        for (int i = 0; i < f.upcasts; ++i, c = c->base) owner = c->upcast(owner);
+        void* at = f.field->Get(owner);
+        const TypeInfo& type = *f.field->type;
+        switch (f.op) {
+            case PreparedField::Op::Bytes: std::memcpy(at, f.bytes, f.size); return;
+            case PreparedField::Op::String: *static_cast<std::string*>(at) = f.text; return;
+            case PreparedField::Op::Enum: type.enumSet(at, f.enumValue); return;
+            case PreparedField::Op::NullRef: type.refSet(at, nullptr); return;
+            case PreparedField::Op::Asset: {
+                std::string error;
+                if (Object* asset = m_Ctx.resolve.asset(f.text, *type.refClass(), error)) {
+                    type.refSet(at, asset);
+                } else {
+                    m_Ctx.objectPath = path.Get();
+                    m_Ctx.Error(*f.key, error);
+                }
+                return;
+            }
+            case PreparedField::Op::DocRef: m_Ctx.deferRef(type, at, *f.json, *f.key); return;
+            case PreparedField::Op::Read: ReadValue(type, at, *f.json, m_Ctx, *f.key); return;
+        }
     }
 
     void ApplyComponents(GameObject& go, const Json& list, bool overriding, const std::string& path) {
