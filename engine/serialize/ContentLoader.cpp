@@ -74,6 +74,44 @@ bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> key
     return false;
 }
 
+/// The ids noted in one build, by views of the document's strings. A template notes a handful:
+/// they are searched in a short list (no hashing, no allocation per id); a scene with many ids
+/// moves them into a hash table.
+class IdTable {
+public:
+    void Set(std::string_view id, Object* target) {
+        if (m_Map.empty()) {
+            for (auto& [key, value] : m_List)
+                if (key == id) {
+                    value = target;
+                    return;
+                }
+            if (m_List.size() < kListMax) {
+                if (m_List.empty()) m_List.reserve(kListMax);
+                m_List.emplace_back(id, target);
+                return;
+            }
+            for (auto& [key, value] : m_List) m_Map.emplace(key, std::move(value));
+            m_List.clear();
+        }
+        m_Map[id] = target;
+    }
+    const Ref<Object>* Find(std::string_view id) const {
+        if (m_Map.empty()) {
+            for (auto& [key, value] : m_List)
+                if (key == id) return &value;
+            return nullptr;
+        }
+        const auto it = m_Map.find(id);
+        return it == m_Map.end() ? nullptr : &it->second;
+    }
+
+private:
+    static constexpr std::size_t kListMax = 32;
+    std::vector<std::pair<std::string_view, Ref<Object>>> m_List;
+    std::unordered_map<std::string_view, Ref<Object>> m_Map;
+};
+
 class DocumentBuilder {
 public:
     /// Builds for `scene` of `world` (objects, templates, layers and data assets of that world).
@@ -90,7 +128,7 @@ public:
             if (m_Pending.empty()) m_Pending.reserve(32);  // a figure's rig alone has a score of them
             if (m_Places.empty() || m_Places.back().objectPath != m_Ctx.objectPath || m_Places.back().fieldPrefix != m_Ctx.fieldPrefix)
                 m_Places.push_back({m_Ctx.objectPath, m_Ctx.fieldPrefix});
-            m_Pending.push_back({&type, field, ref["ref"].get_ref<const std::string&>(), m_Places.size() - 1, fieldPath, m_CurrentOwner});
+            m_Pending.push_back({&type, field, &ref["ref"].get_ref<const std::string&>(), m_Places.size() - 1, fieldPath, m_CurrentOwner});
         };
     }
 
@@ -216,7 +254,7 @@ public:
             if (!p.owner) continue;
             const ClassInfo& want = *p.type->refClass();
             std::string error;
-            Object* target = Resolve(p.ref, want, error);
+            Object* target = Resolve(*p.ref, want, error);
             if (!target) {
                 const Place& place = m_Places[p.place];
                 m_Ctx.objectPath = place.objectPath;
@@ -245,15 +283,14 @@ private:
     struct Pending {
         const TypeInfo* type;
         void* location;
-        std::string ref;
+        const std::string* ref;  // in the document, which outlives the build
         std::size_t place;  // in m_Places
         std::string fieldPath;
         Ref<Object> owner;
     };
 
-    void NoteId(const std::string& id, Object* target) {
-        m_Ids[id] = target;
-    }
+    /// `id` lies in a document that outlives the build (as every key and value read does).
+    void NoteId(const std::string& id, Object* target) { m_Ids.Set(id, target); }
 
     /// "Parent/Child" for messages, in one allocation.
     static std::string ChildPath(const std::string& parentPath, const std::string& name) {
@@ -499,9 +536,9 @@ private:
         }
     }
 
-    Object* FindByPath(const std::string& path) const {
+    Object* FindByPath(std::string_view path) const {
         const std::size_t slash = path.find('/');
-        const std::string first = path.substr(0, slash);
+        const std::string_view first = path.substr(0, slash);
         for (GameObject* root : m_Roots) {
             if (root->GetName() != first) continue;
             if (slash == std::string::npos) return root;
@@ -511,13 +548,13 @@ private:
     }
 
     Object* Resolve(const std::string& refText, const ClassInfo& want, std::string& error) const {
-        std::string key = refText, typeName;
-        if (auto colon = key.rfind(':'); colon != std::string::npos) {
+        std::string_view key = refText, typeName;
+        if (auto colon = key.rfind(':'); colon != std::string_view::npos) {
             typeName = key.substr(colon + 1);
             key = key.substr(0, colon);
         }
         Object* target = nullptr;
-        if (auto it = m_Ids.find(key); it != m_Ids.end()) target = it->second.Get();
+        if (const Ref<Object>* noted = m_Ids.Find(key)) target = noted->Get();
         if (!target) target = FindByPath(key);
         if (!target) {
             error = "no object or component with id or path " + Quote(key) + " in this document";
@@ -549,7 +586,7 @@ private:
     LoadBudget m_OwnBudget;
     LoadBudget* m_Budget;
     int m_BaseHierarchyDepth;  // of this document's root in the built tree
-    std::unordered_map<std::string, Ref<Object>> m_Ids;
+    IdTable m_Ids;
     std::vector<Pending> m_Pending;
     std::vector<Place> m_Places;
     std::vector<GameObject*> m_Roots;
@@ -684,8 +721,9 @@ GameObject* Clone(const GameObject& original, Transform* parent) {
     Scene* scene = parent ? parent->GetGameObject().GetScene() : original.GetScene();
     ContentReport report;
     const std::string source = "clone of " + original.GetPath();
+    const Json written = WriteObject(original);  // its ids and references are read until ResolveRefs
     DocumentBuilder builder(world, report, source, scene);
-    GameObject* go = builder.BuildObject(WriteObject(original), nullptr, "");
+    GameObject* go = builder.BuildObject(written, nullptr, "");
     builder.ResolveRefs();
     if (!go || builder.HasErrors()) {
         report.LogAll();

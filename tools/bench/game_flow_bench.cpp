@@ -21,6 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/serialize/ContentLoader.h"
+#include "engine/serialize/TemplateLibrary.h"
 #include "engine/serialize/TemplateRef.h"
 #include "engine/services/Services.h"
 
@@ -93,6 +94,30 @@ static void BM_InstantiateStickFigure(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_InstantiateStickFigure)->Unit(benchmark::kMicrosecond);
+
+// One copy of each template the runner's pools fill as a level starts, built and woken as a pool
+// makes it, and destroyed again; `prepared` 0 builds it by a walk of the template's JSON.
+static void BM_InstantiatePooled(benchmark::State& state) {
+    static const char* const kTemplates[] = {"CubeWave", "ArmyStickman", "Minion", "BulletImpact"};
+    const char* name = kTemplates[state.range(0)];
+    engine::Log::SetConsoleEnabled(false);
+    engine::World world;
+    world.GetTemplates().SetPreparing(state.range(1) != 0);
+    const engine::TemplateRef ref(name);
+    for (auto _ : state) {
+        engine::GameObject* go = engine::Instantiate(ref);
+        if (!go) {
+            state.SkipWithError("the template did not build");
+            break;
+        }
+        benchmark::DoNotOptimize(go);
+        world.DestroyNow(go);
+        world.RunFrame(0);
+    }
+    state.SetLabel(name);
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_InstantiatePooled)->ArgNames({"template", "prepared"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 static void BM_TriggerEvent(benchmark::State& state) {
     engine::World world;
