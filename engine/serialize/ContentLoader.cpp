@@ -62,10 +62,32 @@ constexpr int kMaxHierarchyDepth = 256;
 
 /// What every builder of one load shares: the objects made so far and the templates being
 /// built, outermost first.
+/// Where references were read, for their messages.
+struct RefPlace {
+    std::string objectPath;
+    std::string fieldPrefix;
+};
+
+/// A reference to an object of the document being built, resolved once it is built.
+struct PendingRef {
+    const TypeInfo* type;
+    void* location;
+    const std::string* ref;     // in the document, which outlives the build
+    std::size_t place;          // in LoadBudget::places
+    const std::string* field;   // the field's key in the document (a prepared build), or null for:
+    std::string fieldPath;
+    Ref<Object> owner;
+    const std::string& FieldPath() const { return field ? *field : fieldPath; }
+};
+
 struct LoadBudget {
     std::size_t objects = 0;
     bool exhausted = false;  // reported once; every later object is refused silently
     std::vector<std::string> templates;
+    // The references of the builders of this load, as a stack: a template's builder resolves
+    // and pops its own before the builder that instantiated it goes on (one allocation a load).
+    std::vector<PendingRef> pending;
+    std::vector<RefPlace> places;
 };
 
 bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> keys) {
@@ -122,15 +144,16 @@ public:
           m_Scene(scene),
           m_Depth(depth),
           m_Budget(budget ? budget : &m_OwnBudget),
-          m_BaseHierarchyDepth(hierarchyDepth) {
+          m_BaseHierarchyDepth(hierarchyDepth),
+          m_PendingStart(m_Budget->pending.size()),
+          m_PlacesStart(m_Budget->places.size()) {
         m_Ctx.deferRef = [this](const TypeInfo& type, void* field, const Json& ref, const std::string& fieldPath) {
-            // The object path and field prefix are shared by the references of one component.
-            if (m_Pending.empty()) m_Pending.reserve(32);  // a figure's rig alone has a score of them
-            if (m_Places.empty() || m_Places.back().objectPath != m_Ctx.objectPath || m_Places.back().fieldPrefix != m_Ctx.fieldPrefix)
-                m_Places.push_back({m_Ctx.objectPath, m_Ctx.fieldPrefix});
-            m_Pending.push_back({&type, field, &ref["ref"].get_ref<const std::string&>(), m_Places.size() - 1, fieldPath, m_CurrentOwner});
+            DeferRef(type, field, ref.find("ref")->get_ref<const std::string&>(), nullptr, fieldPath);
         };
     }
+    ~DocumentBuilder() { PopRefs(); }
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
     /// Builds a detached object tree from `j` (under `parent` when given, `depth` levels below
     /// this document's root).
@@ -250,24 +273,25 @@ public:
     }
 
     void ResolveRefs() {
-        for (Pending& p : m_Pending) {
+        std::vector<PendingRef>& pending = m_Budget->pending;
+        for (std::size_t i = m_PendingStart; i < pending.size(); ++i) {
+            PendingRef& p = pending[i];
             if (!p.owner) continue;
             const ClassInfo& want = *p.type->refClass();
             std::string error;
             Object* target = Resolve(*p.ref, want, error);
             if (!target) {
-                const Place& place = m_Places[p.place];
+                const RefPlace& place = m_Budget->places[p.place];
                 m_Ctx.objectPath = place.objectPath;
                 const std::string savedPrefix = m_Ctx.fieldPrefix;
                 m_Ctx.fieldPrefix = place.fieldPrefix;
-                m_Ctx.Error(p.fieldPath, error);
+                m_Ctx.Error(p.FieldPath(), error);
                 m_Ctx.fieldPrefix = savedPrefix;
                 continue;
             }
             p.type->refSet(p.location, target);
         }
-        m_Pending.clear();
-        m_Places.clear();
+        PopRefs();
     }
 
     bool HasErrors() const { return m_Ctx.HasErrors() || m_TemplateErrors || m_Budget->exhausted; }
@@ -275,19 +299,23 @@ public:
     ReadContext& GetContext() { return m_Ctx; }
 
 private:
-    /// Where references were read, for their messages.
-    struct Place {
-        std::string objectPath;
-        std::string fieldPrefix;
-    };
-    struct Pending {
-        const TypeInfo* type;
-        void* location;
-        const std::string* ref;  // in the document, which outlives the build
-        std::size_t place;  // in m_Places
-        std::string fieldPath;
-        Ref<Object> owner;
-    };
+    /// `stableField` (the field's key in the document) or else `fieldPath` names the field.
+    void DeferRef(const TypeInfo& type, void* field, const std::string& refText, const std::string* stableField, const std::string& fieldPath) {
+        std::vector<PendingRef>& pending = m_Budget->pending;
+        std::vector<RefPlace>& places = m_Budget->places;
+        if (pending.capacity() == 0) pending.reserve(32);  // a figure's rig alone has a score of them
+        // The object path and field prefix are shared by the references of one component.
+        if (places.size() == m_PlacesStart || places.back().objectPath != m_Ctx.objectPath || places.back().fieldPrefix != m_Ctx.fieldPrefix)
+            places.push_back({m_Ctx.objectPath, m_Ctx.fieldPrefix});
+        pending.push_back({&type, field, &refText, places.size() - 1, stableField, stableField ? std::string() : fieldPath, m_CurrentOwner});
+    }
+
+    void PopRefs() {
+        std::vector<PendingRef>& pending = m_Budget->pending;
+        std::vector<RefPlace>& places = m_Budget->places;
+        if (pending.size() > m_PendingStart) pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(m_PendingStart), pending.end());
+        if (places.size() > m_PlacesStart) places.erase(places.begin() + static_cast<std::ptrdiff_t>(m_PlacesStart), places.end());
+    }
 
     /// `id` lies in a document that outlives the build (as every key and value read does).
     void NoteId(const std::string& id, Object* target) { m_Ids.Set(id, target); }
@@ -448,7 +476,7 @@ private:
                 }
                 return;
             }
-            case PreparedField::Op::DocRef: m_Ctx.deferRef(type, at, *f.json, *f.key); return;
+            case PreparedField::Op::DocRef: DeferRef(type, at, *f.refText, f.key, *f.key); return;
             case PreparedField::Op::Read: ReadValue(type, at, *f.json, m_Ctx, *f.key); return;
         }
     }
@@ -587,8 +615,8 @@ private:
     LoadBudget* m_Budget;
     int m_BaseHierarchyDepth;  // of this document's root in the built tree
     IdTable m_Ids;
-    std::vector<Pending> m_Pending;
-    std::vector<Place> m_Places;
+    std::size_t m_PendingStart;  // this builder's references in m_Budget->pending
+    std::size_t m_PlacesStart;
     std::vector<GameObject*> m_Roots;
     Ref<Object> m_CurrentOwner;
     bool m_TemplateErrors = false;

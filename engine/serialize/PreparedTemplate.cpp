@@ -203,6 +203,7 @@ private:
                 }
             } else if (v.is_object() && v.contains("ref") && v["ref"].is_string()) {
                 f.op = PreparedField::Op::DocRef;
+                f.refText = &v.find("ref")->get_ref<const std::string&>();
             }
         }
     }

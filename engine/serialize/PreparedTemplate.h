@@ -42,6 +42,7 @@ struct PreparedField {
     const FieldInfo* field = nullptr;
     const std::string* key = nullptr;  // the JSON key (the field as messages name it)
     const Json* json = nullptr;        // the value's node in the document
+    const std::string* refText = nullptr;  // DocRef: the id or path referred to
     std::int64_t enumValue = 0;
     std::string text;  // String: the value; Asset: the asset's name
     alignas(16) unsigned char bytes[16] = {};
