@@ -459,8 +459,10 @@ private:
         void* owner = self;
         const ClassInfo* c = &cls;
         for (int i = 0; i < f.upcasts; ++i, c = c->base) owner = c->upcast(owner);
-        void* at = f.field->Get(owner);
-        const TypeInfo& type = *f.field->type;
+        ApplyPreparedValue(f, *f.field->type, f.field->Get(owner), path);
+    }
+
+    void ApplyPreparedValue(const PreparedField& f, const TypeInfo& type, void* at, const LazyPath& path) {
         switch (f.op) {
             case PreparedField::Op::Bytes: std::memcpy(at, f.bytes, f.size); return;
             case PreparedField::Op::String: *static_cast<std::string*>(at) = f.text; return;
@@ -472,13 +474,37 @@ private:
                     type.refSet(at, asset);
                 } else {
                     m_Ctx.objectPath = path.Get();
-                    m_Ctx.Error(*f.key, error);
+                    m_Ctx.Error(f.Name(), error);
                 }
                 return;
             }
-            case PreparedField::Op::DocRef: DeferRef(type, at, *f.refText, f.key, *f.key); return;
-            case PreparedField::Op::Read: ReadValue(type, at, *f.json, m_Ctx, *f.key); return;
+            case PreparedField::Op::DocRef: DeferRef(type, at, *f.refText, &f.Name(), f.Name()); return;
+            case PreparedField::Op::List: {
+                if (f.parts.size() > m_Ctx.maxListLength) break;  // read from the JSON, which reports it
+                type.listResize(at, f.parts.size());
+                const TypeInfo& element = *type.element();
+                for (std::size_t i = 0; i < f.parts.size(); ++i) ApplyPreparedValue(f.parts[i], element, type.listAt(at, i), path);
+                return;
+            }
+            case PreparedField::Op::Record: ApplyPreparedRecord(f, *type.recordClass(), at, path); return;
+            case PreparedField::Op::Owned: {
+                void* self = f.cls->construct();
+                type.ownedSet(at, f.cls->toRoot(self));
+                ApplyPreparedRecord(f, *f.cls, self, path);
+                return;
+            }
+            case PreparedField::Op::NullOwned: type.ownedSet(at, nullptr); return;
+            case PreparedField::Op::Read: break;
         }
+        ReadValue(type, at, *f.json, m_Ctx, f.Name());
+    }
+
+    /// The fields of a record, named under it ("m_Timing.m_InitialDelay") as a JSON read names them.
+    void ApplyPreparedRecord(const PreparedField& f, const ClassInfo& cls, void* self, const LazyPath& path) {
+        const std::size_t prefixSize = m_Ctx.fieldPrefix.size();
+        m_Ctx.fieldPrefix.append(f.Name()).push_back('.');
+        for (const PreparedField& part : f.parts) ApplyPreparedField(part, cls, self, path);
+        m_Ctx.fieldPrefix.resize(prefixSize);
     }
 
     void ApplyComponents(GameObject& go, const Json& list, bool overriding, const std::string& path) {

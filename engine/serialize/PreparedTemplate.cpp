@@ -11,6 +11,13 @@
 
 namespace engine {
 
+bool PreparedField::NeedsPath() const {
+    if (op == Op::DocRef || op == Op::Read) return true;
+    for (const PreparedField& part : parts)
+        if (part.NeedsPath()) return true;
+    return false;
+}
+
 namespace {
 
 /// The size of a value that a successful read overwrites whole, whatever it held (0 for kinds
@@ -166,7 +173,7 @@ private:
             f.key = &key;
             f.json = &v;
             PrepareField(*f.field->type, v, f);
-            if (f.op == PreparedField::Op::DocRef || f.op == PreparedField::Op::Read) out.needsPath = true;
+            out.needsPath = out.needsPath || f.NeedsPath();
         }
         return true;
     }
@@ -205,7 +212,49 @@ private:
                 f.op = PreparedField::Op::DocRef;
                 f.refText = &v.find("ref")->get_ref<const std::string&>();
             }
+        } else if (type.kind == TypeKind::List) {
+            if (v.is_array()) {
+                const TypeInfo& element = *type.element();
+                f.parts.resize(v.size());
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    PreparedField& e = f.parts[i];
+                    e.path = f.Name() + "[" + std::to_string(i) + "]";
+                    e.json = &v[i];
+                    PrepareField(element, v[i], e);
+                }
+                f.op = PreparedField::Op::List;
+            }
+        } else if (type.kind == TypeKind::Record) {
+            if (v.is_object() && PrepareFields(*type.recordClass(), v, false, f.parts)) f.op = PreparedField::Op::Record;
+        } else if (type.kind == TypeKind::Owned) {
+            // The same tests as a JSON read of an owned record.
+            if (v.is_null()) {
+                f.op = PreparedField::Op::NullOwned;
+            } else if (v.is_object() && v.contains("type") && v["type"].is_string()) {
+                const ClassInfo* cls = ClassInfo::Find(v["type"].get_ref<const std::string&>());
+                if (cls && cls->IsA(*type.ownedBase()) && !cls->IsAbstract() && PrepareFields(*cls, v, true, f.parts)) {
+                    f.op = PreparedField::Op::Owned;
+                    f.cls = cls;
+                }
+            }
         }
+    }
+
+    /// The fields of a record of `cls` (without its "type" when `typed`); false when a key is no
+    /// field of it (the record is then read from its JSON, which reports it).
+    bool PrepareFields(const ClassInfo& cls, const Json& v, bool typed, std::vector<PreparedField>& out) {
+        out.reserve(v.size());
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string& key = it.key();
+            if (typed && key == "type") continue;
+            PreparedField& f = out.emplace_back();
+            f.field = FindFieldOf(cls, key, f.upcasts);
+            if (!f.field) return false;
+            f.key = &key;
+            f.json = &it.value();
+            PrepareField(*f.field->type, it.value(), f);
+        }
+        return true;
     }
 
     /// Reads a plain value as a build would; false when that read reports a fault.

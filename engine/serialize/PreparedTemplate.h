@@ -5,9 +5,11 @@
 // names of tags and layers already looked up. A pool fills dozens of copies of one template per
 // level; each copy then sets values instead of walking the JSON key by key.
 //
-// Only what the document alone decides is done in advance. A value that reaches outside it (a
-// data asset, a reference to an object of the document, a list, a record, a curve) keeps its
-// JSON node and is read as a JSON build reads it, with the same messages. A document with a
+// Only what the document alone decides is done in advance: lists, records and owned records are
+// prepared value by value; a data asset is looked up and a reference to an object of the
+// document resolved on each build, as a JSON build does; anything else (a curve, a gradient, a
+// value with a fault) keeps its JSON node and is read as a JSON build reads it, with the same
+// messages. A document with a
 // fault the JSON build would report from the document alone (an unknown key, a wrong type for an
 // object property, an unknown component type) is not prepared at all: it is built from its JSON
 // every time, so its report is exactly the JSON build's.
@@ -25,7 +27,7 @@ class ContentDocument;
 class ProjectSettings;
 struct FieldInfo;
 
-/// One key of a component's JSON, matched to its field.
+/// One key of a component's (or a record's) JSON matched to its field, or one element of a list.
 struct PreparedField {
     enum class Op : std::uint8_t {
         Bytes,    // a plain value, copied in as it was read
@@ -34,18 +36,29 @@ struct PreparedField {
         NullRef,  // a reference set to nothing
         Asset,    // {"asset": name}: looked up on each build, as a JSON build does
         DocRef,   // {"ref": ...}: resolved with the document's other references
+        List,     // `parts` are the elements
+        Record,   // `parts` are the record's fields
+        Owned,    // an owned record of class `cls`; `parts` are its fields
+        NullOwned,
         Read,     // anything else: read from its JSON node on each build
     };
     Op op = Op::Read;
     std::uint8_t size = 0;  // of `bytes`
     int upcasts = 0;        // base classes between the component's class and the field's owner
     const FieldInfo* field = nullptr;
-    const std::string* key = nullptr;  // the JSON key (the field as messages name it)
+    const std::string* key = nullptr;  // the JSON key (the field as messages name it); null for an element
+    std::string path;                  // an element's name in messages ("m_Parts[3]")
     const Json* json = nullptr;        // the value's node in the document
     const std::string* refText = nullptr;  // DocRef: the id or path referred to
     std::int64_t enumValue = 0;
     std::string text;  // String: the value; Asset: the asset's name
+    const ClassInfo* cls = nullptr;  // Owned
+    std::vector<PreparedField> parts;
     alignas(16) unsigned char bytes[16] = {};
+
+    const std::string& Name() const { return key ? *key : path; }
+    /// Whether applying it may note the object's path (a reference, a read from JSON).
+    bool NeedsPath() const;
 };
 
 struct PreparedComponent {
