@@ -494,6 +494,7 @@ private:
                 return;
             }
             case PreparedField::Op::NullOwned: type.ownedSet(at, nullptr); return;
+            case PreparedField::Op::Copy: f.assign(at, f.value.get()); return;
             case PreparedField::Op::Read: break;
         }
         ReadValue(type, at, *f.json, m_Ctx, f.Name());

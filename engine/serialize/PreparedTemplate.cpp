@@ -7,7 +7,9 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
+#include "engine/serialize/AnimationCurve.h"
 #include "engine/serialize/ContentLoader.h"
+#include "engine/serialize/TemplateRef.h"
 
 namespace engine {
 
@@ -43,6 +45,22 @@ std::size_t PlainSize(TypeKind kind) {
         case TypeKind::LayerMask: return sizeof(LayerMask);
         default: return 0;
     }
+}
+
+/// A value of a type read by its own function that overwrites it whole when the read is clean,
+/// read once into `f` to be copied into each build.
+template <class T>
+bool ReadToCopy(const TypeInfo& type, const Json& v, const ReadResolvers& resolvers, const std::string& source, PreparedField& f) {
+    if (&type != TypeOf<T>::Get()) return false;
+    auto value = std::make_shared<T>();
+    ContentReport report;
+    ReadContext ctx(report, source, resolvers);
+    ReadValue(type, value.get(), v, ctx, "");
+    if (!report.IsClean() || ctx.HasErrors()) return true;  // a fault: read on each build, which reports it
+    f.op = PreparedField::Op::Copy;
+    f.value = std::move(value);
+    f.assign = [](void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
+    return true;
 }
 
 /// The field named `key` as ClassInfo::FindField finds it, with the number of base classes
@@ -226,6 +244,8 @@ private:
             }
         } else if (type.kind == TypeKind::Record) {
             if (v.is_object() && PrepareFields(*type.recordClass(), v, false, f.parts)) f.op = PreparedField::Op::Record;
+        } else if (type.kind == TypeKind::Custom) {
+            ReadToCopy<AnimationCurve>(type, v, m_Resolvers, m_Source, f) || ReadToCopy<TemplateRef>(type, v, m_Resolvers, m_Source, f);
         } else if (type.kind == TypeKind::Owned) {
             // The same tests as a JSON read of an owned record.
             if (v.is_null()) {

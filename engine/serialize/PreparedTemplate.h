@@ -9,7 +9,7 @@
 // prepared value by value; a data asset is looked up and a reference to an object of the
 // document resolved on each build, as a JSON build does; anything else (a curve, a gradient, a
 // value with a fault) keeps its JSON node and is read as a JSON build reads it, with the same
-// messages. A document with a
+// messages. Curves and template references are read once and copied. A document with a
 // fault the JSON build would report from the document alone (an unknown key, a wrong type for an
 // object property, an unknown component type) is not prepared at all: it is built from its JSON
 // every time, so its report is exactly the JSON build's.
@@ -40,6 +40,7 @@ struct PreparedField {
         Record,   // `parts` are the record's fields
         Owned,    // an owned record of class `cls`; `parts` are its fields
         NullOwned,
+        Copy,     // a value read once (a curve, a template reference), copied in by `assign`
         Read,     // anything else: read from its JSON node on each build
     };
     Op op = Op::Read;
@@ -53,6 +54,8 @@ struct PreparedField {
     std::int64_t enumValue = 0;
     std::string text;  // String: the value; Asset: the asset's name
     const ClassInfo* cls = nullptr;  // Owned
+    std::shared_ptr<const void> value;                // Copy
+    void (*assign)(void* to, const void* from) = nullptr;
     std::vector<PreparedField> parts;
     alignas(16) unsigned char bytes[16] = {};
 

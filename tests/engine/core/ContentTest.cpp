@@ -402,6 +402,8 @@ TEST_F(PreparedTemplateTest, ReportsWhatItsJsonBuildReports) {
             "m_OnDone": {"m_Calls": [{"m_Method": "Bump"}, {"m_Target": {"ref": "nobody"}, "m_Method": "Bump"}]}, "m_Int": "x"}]})"},
         {"owned records", R"({"name": "A", "components": [{"type": "Everything",
             "m_Steps": [{"type": "MoveStep", "m_To": [1]}, {"type": "Nonesuch"}, {"type": "Step", "m_Nope": 1}, null]}]})"},
+        {"curve and template faults", R"({"name": "A", "components": [{"type": "Everything", "m_Curve": [{"time": 0, "speed": 1}],
+            "m_Template": {"template": "Nope"}}]})"},
         {"unknown field", R"({"name": "A", "components": [{"type": "Everything", "m_Int": 1, "m_Nope": 1}]})"},
         {"unknown object key", R"({"name": "A", "colour": 1, "components": [{"type": "Everything", "m_Int": "x"}]})"},
         {"unknown component", R"({"name": "A", "components": [{"type": "Nonesuch"}]})"},
