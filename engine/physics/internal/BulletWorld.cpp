@@ -810,13 +810,17 @@ void BulletWorld::ReAddBody(BodyProxy& b) {
     b.body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
-void BulletWorld::SyncBody(BodyProxy& b) {
-    const bool active = IsBodyActive(b);
+void BulletWorld::SyncBodyPresence(BodyProxy& b, bool active) {
     const bool want = active && !b.solids.empty();
     if (want != b.inWorld) {
         if (want) AddBodyToWorld(b);
         else RemoveBodyFromWorld(b);
     }
+}
+
+void BulletWorld::SyncBody(BodyProxy& b) {
+    const bool active = IsBodyActive(b);
+    SyncBodyPresence(b, active);
     if (!active) return;
     const std::uint64_t version = b.owner->GetTransform().GetVersion();
     if (version == b.version) return;
@@ -914,7 +918,11 @@ void BulletWorld::Sync() {
             DestroyBody(b);
             continue;
         }
-        SyncBody(*b);
+        // A body with colliders moves them with it: every one is on the change list then, and
+        // its sync brings the body up to date first (SyncChangedColliders). Only a body without
+        // any is looked at here whole.
+        if (b->solids.empty() && b->triggers.empty()) SyncBody(*b);
+        else SyncBodyPresence(*b, IsBodyActive(*b));
         ++i;
     }
     SyncChangedColliders();

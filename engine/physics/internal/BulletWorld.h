@@ -256,6 +256,8 @@ private:
     void AddBodyToWorld(BodyProxy& b);
     void RemoveBodyFromWorld(BodyProxy& b);
     void ReAddBody(BodyProxy& b);
+    /// Adds the body to the Bullet world or takes it out as its object's activity asks.
+    void SyncBodyPresence(BodyProxy& b, bool active);
     void SyncBody(BodyProxy& b);
     void DestroyBody(BodyProxy* b);
     void PreStep(float dt);
