@@ -48,9 +48,16 @@ void Transform::StopWatching() {
     m_Watchers = 0;
 }
 
+// Asked for every moving body and collider each step: a clean transform answers from what its
+// last recompute kept; a dirty one walks up only to its first clean ancestor (which answers for
+// the rest of the chain).
 std::uint64_t Transform::GetVersion() const {
+    if (!m_Dirty) return m_CleanVersion;
     std::uint64_t version = m_ChangeStamp;
-    for (const Transform* p = m_Parent; p; p = p->m_Parent) version = std::max(version, p->m_ChangeStamp);
+    for (const Transform* p = m_Parent; p; p = p->m_Parent) {
+        if (!p->m_Dirty) return std::max(version, p->m_CleanVersion);
+        version = std::max(version, p->m_ChangeStamp);
+    }
     return version;
 }
 
@@ -61,10 +68,12 @@ void Transform::Recompute() const {
         m_LocalToWorld = m_Parent->m_LocalToWorld * TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
         m_WorldRotation = glm::normalize(m_Parent->m_WorldRotation * m_LocalRotation);
         m_LossyScale = m_Parent->m_LossyScale * m_LocalScale;
+        m_CleanVersion = std::max(m_ChangeStamp, m_Parent->m_CleanVersion);
     } else {
         m_LocalToWorld = TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
         m_WorldRotation = m_LocalRotation;
         m_LossyScale = m_LocalScale;
+        m_CleanVersion = m_ChangeStamp;
     }
     m_Dirty = false;
 }

@@ -112,6 +112,9 @@ private:
     quat m_LocalRotation = kIdentityRotation;
     vec3 m_LocalScale{1};
     std::uint64_t m_ChangeStamp = 0;  // the global change counter when this transform last changed
+    // GetVersion as of the last Recompute: the largest stamp of this transform and its ancestors.
+    // Valid while clean, since any change of them marks this transform dirty.
+    mutable std::uint64_t m_CleanVersion = 0;
     TransformChanges* m_ChangeList = nullptr;  // while watched
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;

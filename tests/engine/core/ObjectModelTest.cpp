@@ -330,6 +330,65 @@ TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors)
     EXPECT_EQ(t.GetVersion(), seen);  // reading changes nothing
 }
 
+// A clean transform answers its version from what its last recompute kept, a dirty one from its
+// first clean ancestor: whichever part of the chain was read in between, a change anywhere above
+// (or at) a transform is its version at once, and a change beside or below it is not.
+TEST(TransformVersionTest, KeptVersionsFollowEveryChangeAboveWhateverWasReadInBetween) {
+    WorldScope world;
+    GameObject* objects[4] = {GameObject::Create("A"), GameObject::Create("B"), GameObject::Create("C"), GameObject::Create("D")};
+    Transform* chain[4];
+    for (int i = 0; i < 4; ++i) {
+        chain[i] = &objects[i]->GetTransform();
+        if (i > 0) chain[i]->SetParent(chain[i - 1], false);
+    }
+    Transform& leaf = *chain[3];
+    Transform& beside = GameObject::Create("E")->GetTransform();
+    beside.SetParent(chain[1], false);
+    Transform& below = GameObject::Create("F")->GetTransform();
+    below.SetParent(&leaf, false);
+
+    enum class Read { Nothing, Leaf, Changed, Between };  // what is read after the change, before the leaf's version
+    float step = 0;
+    for (int changed = 0; changed < 4; ++changed)
+        for (bool cleanBefore : {true, false})
+            for (Read read : {Read::Nothing, Read::Leaf, Read::Changed, Read::Between}) {
+                const std::string what = "change at " + std::to_string(changed) + (cleanBefore ? ", all read before" : ", nothing read before") +
+                                         ", read after " + std::to_string(static_cast<int>(read));
+                if (cleanBefore) {
+                    (void)leaf.GetPosition();
+                    (void)below.GetPosition();
+                    (void)beside.GetPosition();
+                }
+                const std::uint64_t before = leaf.GetVersion();
+                const std::uint64_t besideBefore = beside.GetVersion();
+                chain[changed]->SetLocalPosition({step += 1, 0, 0});
+                if (read == Read::Leaf) (void)leaf.GetPosition();
+                if (read == Read::Changed) (void)chain[changed]->GetPosition();
+                if (read == Read::Between && changed < 3) (void)chain[(changed + 3) / 2]->GetPosition();
+                EXPECT_GT(leaf.GetVersion(), before) << what;
+                EXPECT_EQ(leaf.GetVersion(), chain[changed]->GetVersion()) << what << ": the latest change above is the version";
+                EXPECT_EQ(below.GetVersion(), leaf.GetVersion()) << what;
+                EXPECT_EQ(beside.GetVersion(), changed <= 1 ? chain[changed]->GetVersion() : besideBefore) << what;
+                const std::uint64_t seen = leaf.GetVersion();
+                (void)below.GetPosition();
+                below.SetLocalPosition({0, step, 0});
+                EXPECT_EQ(leaf.GetVersion(), seen) << what << ": reads and a change below change nothing";
+            }
+
+    // Moved under a parent that changed since: the new parent's changes are its changes.
+    Transform& other = GameObject::Create("O")->GetTransform();
+    (void)leaf.GetPosition();
+    other.SetLocalPosition({0, 0, 5});
+    (void)other.GetPosition();
+    leaf.SetParent(&other, true);
+    const std::uint64_t afterMove = leaf.GetVersion();
+    EXPECT_GE(afterMove, other.GetVersion());
+    (void)leaf.GetPosition();
+    other.SetLocalPosition({0, 0, 6});
+    EXPECT_GT(leaf.GetVersion(), afterMove);
+    EXPECT_EQ(leaf.GetVersion(), other.GetVersion());
+}
+
 // Scripts set a pose every frame whether it changed or not (a wall put at the gun's range, a
 // figure scaled to its muscle): only a value it does not hold yet is a change.
 TEST(TransformVersionTest, SettingWhatItHoldsBitForBitIsNoChange) {
