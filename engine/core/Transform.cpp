@@ -84,7 +84,7 @@ vec3 Transform::GetPosition() const {
 }
 
 void Transform::SetPosition(const vec3& position) {
-    if (m_Parent) SetLocalPosition(vec3(glm::inverse(m_Parent->LocalToWorld()) * vec4(position, 1.f)));
+    if (m_Parent) SetLocalPosition(vec3(m_Parent->WorldToLocal() * vec4(position, 1.f)));
     else SetLocalPosition(position);
 }
 
@@ -144,7 +144,15 @@ const mat4& Transform::LocalToWorld() const {
     Recompute();
     return m_LocalToWorld;
 }
-mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+const mat4& Transform::WorldToLocal() const {
+    Recompute();
+    // A clean transform's version names its world pose: any change to it or above it is a new one.
+    if (m_InverseVersion != m_CleanVersion) {
+        m_WorldToLocal = glm::inverse(m_LocalToWorld);
+        m_InverseVersion = m_CleanVersion;
+    }
+    return m_WorldToLocal;
+}
 vec3 Transform::TransformPoint(const vec3& p) const { return vec3(LocalToWorld() * vec4(p, 1.f)); }
 vec3 Transform::InverseTransformPoint(const vec3& p) const { return vec3(WorldToLocal() * vec4(p, 1.f)); }
 vec3 Transform::TransformDirection(const vec3& d) const { return GetRotation() * d; }
@@ -277,7 +285,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     ApplyParent(parent);
     if (worldPositionStays) {
         if (parent) {
-            m_LocalPosition = vec3(glm::inverse(parent->LocalToWorld()) * vec4(worldPos, 1.f));
+            m_LocalPosition = vec3(parent->WorldToLocal() * vec4(worldPos, 1.f));
             m_LocalRotation = glm::normalize(glm::inverse(parent->GetRotation()) * worldRot);
             const vec3 ps = parent->GetLossyScale();
             m_LocalScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0, ps.z != 0 ? worldScale.z / ps.z : 0};

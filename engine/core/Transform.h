@@ -50,7 +50,9 @@ public:
     void SetForward(const vec3& forward) { SetRotation(LookRotation(forward, axis::Up)); }
 
     const mat4& LocalToWorld() const;
-    mat4 WorldToLocal() const;
+    /// The inverse of LocalToWorld, kept until this transform or an ancestor changes (the
+    /// children set under one parent, a weapon's points, the cameras of a rig, ask it in turn).
+    const mat4& WorldToLocal() const;
     vec3 TransformPoint(const vec3& p) const;
     vec3 InverseTransformPoint(const vec3& p) const;
     vec3 TransformDirection(const vec3& d) const;          // rotation only
@@ -123,6 +125,8 @@ private:
     mutable quat m_WorldRotation = kIdentityRotation;
     mutable vec3 m_LossyScale{1};
     mutable mat4 m_LocalToWorld{1};
+    mutable mat4 m_WorldToLocal{1};
+    mutable std::uint64_t m_InverseVersion = ~std::uint64_t{0};  // the m_CleanVersion m_WorldToLocal was worked out at
 };
 
 }  // namespace engine

@@ -389,6 +389,41 @@ TEST(TransformVersionTest, KeptVersionsFollowEveryChangeAboveWhateverWasReadInBe
     EXPECT_EQ(leaf.GetVersion(), other.GetVersion());
 }
 
+// The inverse a transform keeps is the one of its pose now, bit for bit, whatever changed above
+// it since it was last worked out; children placed in world space under it land where asked.
+TEST(TransformVersionTest, KeptInverseFollowsEveryChangeAboveIt) {
+    WorldScope world;
+    Transform& top = GameObject::Create("Top")->GetTransform();
+    Transform& mid = GameObject::Create("Mid")->GetTransform();
+    Transform& leaf = GameObject::Create("Leaf")->GetTransform();
+    Transform& other = GameObject::Create("Other")->GetTransform();
+    mid.SetParent(&top, false);
+    leaf.SetParent(&mid, false);
+    other.SetLocalPosition({0, 0, 9});
+    const struct {
+        const char* what;
+        void (*change)(Transform& top, Transform& mid, Transform& other);
+    } cases[] = {
+        {"nothing", [](Transform&, Transform&, Transform&) {}},
+        {"the top moved", [](Transform& t, Transform&, Transform&) { t.SetLocalPosition({3, 1, -2}); }},
+        {"the middle turned", [](Transform&, Transform& m, Transform&) { m.SetLocalRotation(EulerToQuat({0, 40, 10})); }},
+        {"the top scaled", [](Transform& t, Transform&, Transform&) { t.SetLocalScale({2, 1, 0.5f}); }},
+        {"the middle set in world space", [](Transform&, Transform& m, Transform&) { m.SetPosition({-4, 2, 7}); }},
+        {"the middle moved under another", [](Transform&, Transform& m, Transform& o) { m.SetParent(&o, true); }},
+        {"the other moved", [](Transform&, Transform&, Transform& o) { o.SetLocalPosition({1, 0, 2}); }},
+    };
+    for (const auto& c : cases) {
+        (void)mid.WorldToLocal();  // kept before the change
+        c.change(top, mid, other);
+        const mat4 inverse = glm::inverse(mid.LocalToWorld());
+        EXPECT_TRUE(SameBits(mid.WorldToLocal(), inverse)) << c.what;
+        EXPECT_TRUE(SameBits(mid.WorldToLocal(), inverse)) << c.what << ", asked again";
+        leaf.SetPosition({5, 6, 7});
+        EXPECT_NEAR(glm::distance(leaf.GetPosition(), vec3(5, 6, 7)), 0.f, 1e-4f) << c.what;
+        EXPECT_TRUE(SameBits(leaf.GetLocalPosition(), vec3(inverse * vec4(5, 6, 7, 1)))) << c.what;
+    }
+}
+
 // Scripts set a pose every frame whether it changed or not (a wall put at the gun's range, a
 // figure scaled to its muscle): only a value it does not hold yet is a change.
 TEST(TransformVersionTest, SettingWhatItHoldsBitForBitIsNoChange) {
