@@ -27,7 +27,8 @@ static std::uint64_t g_ReparentCounter = 0;
 
 std::uint64_t Transform::GetReparentCount() { return g_ReparentCounter; }
 
-void Transform::MarkDirty() {
+// Inlined into the setters: the rigs set a dozen joints a figure every frame.
+[[gnu::always_inline]] inline void Transform::MarkDirty() {
     m_ChangeStamp = ++g_ChangeCounter;
     MarkDirtyDown();
 }
@@ -121,8 +122,15 @@ void Transform::SetLocalRotation(const quat& r) {
     m_LocalRotation = unit;
     MarkDirty();
 }
+// The failed check's message is built out of the setter's way, so the setter itself stays a
+// leaf a rig's joint writes pay little for.
+[[gnu::cold, gnu::noinline]] static void ReportNotUnit(const Transform& t) {
+    RS_CHECK_FAILED("SetNormalizedLocalRotation needs a unit quaternion on " + t.GetGameObject().GetPath());
+}
+
 void Transform::SetNormalizedLocalRotation(const quat& unit) {
-    if (!RS_CHECK(std::abs(glm::dot(unit, unit) - 1.f) < 1e-4f, "SetNormalizedLocalRotation needs a unit quaternion on " + GetGameObject().GetPath())) {
+    if (!(std::abs(glm::dot(unit, unit) - 1.f) < 1e-4f)) [[unlikely]] {
+        ReportNotUnit(*this);
         SetLocalRotation(unit);
         return;
     }
