@@ -223,19 +223,25 @@ void World::HookList::Compact(int slot) {
     dirty = false;
 }
 
-void World::DispatchHook(int slot) {
+template <class Call>
+void World::DispatchList(int slot, Call call) {
     HookList& list = m_Hooks[slot];
     const std::size_t count = list.items.size();  // behaviours enabled meanwhile wait for the next frame
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = list.items[i];
         if (!b || !b->m_Started) continue;
-        switch (slot) {
-            case kUpdate: InvokeHook(*b, kHookNames[slot], [b] { b->Update(); }); break;
-            case kFixedUpdate: InvokeHook(*b, kHookNames[slot], [b] { b->FixedUpdate(); }); break;
-            default: InvokeHook(*b, kHookNames[slot], [b] { b->LateUpdate(); }); break;
-        }
+        InvokeHook(*b, kHookNames[slot], [b, &call] { call(*b); });
     }
     list.Compact(slot);
+}
+
+// One loop per hook, so the choice of hook is not made again for every behaviour.
+void World::DispatchHook(int slot) {
+    switch (slot) {
+        case kUpdate: DispatchList(slot, [](Behaviour& b) { b.Update(); }); break;
+        case kFixedUpdate: DispatchList(slot, [](Behaviour& b) { b.FixedUpdate(); }); break;
+        default: DispatchList(slot, [](Behaviour& b) { b.LateUpdate(); }); break;
+    }
 }
 
 // --- behaviour state --------------------------------------------------------------------------

@@ -179,6 +179,8 @@ private:
     void RunSystems(void (EngineSystem::*phase)());
     void RunPendingStarts();
     void DispatchHook(int slot);
+    template <class Call>
+    void DispatchList(int slot, Call call);
     void RunFixedStep();
     void ProcessDestroyQueue();
     void DestroyObjectNow(GameObject& go);
