@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/anim/JointPosing.h"
 #include "engine/anim/PoseCache.h"
 #include "engine/anim/StickFigureRig.h"
 #include "engine/core/GameObject.h"
@@ -153,10 +154,17 @@ const std::string& Animator::GetCurrentState() const {
     return c->m_States[static_cast<std::size_t>(m_State)].m_Name;
 }
 
+namespace {
+/// Position in the cycle of a state played `time` cycles: its fraction, or up to 1 once through.
+float CyclePosition(double time, bool loop) {
+    if (!loop) return static_cast<float>(std::clamp(time, 0.0, 1.0));
+    return static_cast<float>(time - std::floor(time));
+}
+}  // namespace
+
 float Animator::GetNormalizedTime() const {
     if (!m_Bound || m_State < 0) return 0.f;
-    if (!m_Bound->m_States[static_cast<std::size_t>(m_State)].m_Loop) return static_cast<float>(std::clamp(m_Time, 0.0, 1.0));
-    return static_cast<float>(m_Time - std::floor(m_Time));
+    return CyclePosition(m_Time, m_Bound->m_States[static_cast<std::size_t>(m_State)].m_Loop);
 }
 
 float Animator::GetCurrentSpeed() const {
@@ -164,6 +172,16 @@ float Animator::GetCurrentSpeed() const {
     const AnimatorState& s = m_Bound->m_States[static_cast<std::size_t>(m_State)];
     const float parameter = s.speedParameter >= 0 ? m_Values[static_cast<std::size_t>(s.speedParameter)].f : 1.f;
     return s.m_Speed * parameter * m_Speed;
+}
+
+const StickPose& Animator::GetPose() const {
+    if (m_PoseStale) {
+        // The same evaluation a posing step makes (the cache holds EvaluatePose's result).
+        const StickPose target = EvaluatePose(m_ShownKind, CyclePosition(m_ShownTime, m_ShownLoop));
+        m_Pose = m_ShownBlend < 1.f ? BlendPoses(m_FromPose, target, m_ShownBlend) : target;
+        m_PoseStale = false;
+    }
+    return m_Pose;
 }
 
 // --- transitions ----------------------------------------------------------------------------
@@ -197,7 +215,7 @@ void Animator::Take(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.m_Conditions)
         if (m_Bound->m_Parameters[static_cast<std::size_t>(c.parameter)].m_Type == AnimatorParameterType::Trigger)
             m_Values[static_cast<std::size_t>(c.parameter)].b = false;  // a trigger is used up by the transition it fires
-    m_FromPose = m_Pose;
+    m_FromPose = GetPose();
     m_Fading = t.m_Duration > 0;
     m_FadeElapsed = 0;
     m_FadeDuration = t.m_Duration;
@@ -329,18 +347,30 @@ void Animator::Advance(float dt) {
 
     const AnimatorState& now = m_Bound->m_States[static_cast<std::size_t>(m_State)];
     if (now.m_Pose == PoseKind::None) return;
-    // Figures in step share the evaluated pose and its joint rotations.
-    const PoseCache::Entry& target = PoseCache::Shared().Get(now.m_Pose, GetNormalizedTime());
-    StickFigureRig* rig = m_Rig.Get();
+    float blend = 1.f;  // below 1: this far through the cross-fade from m_FromPose
     if (m_Fading) {
         m_FadeElapsed += dt;
         const float t = m_FadeDuration > 0 ? m_FadeElapsed / m_FadeDuration : 1.f;
-        if (t < 1.f) {
-            m_Pose = BlendPoses(m_FromPose, target.pose, t);
-            if (rig) rig->ApplyPose(m_Pose);
-            return;
-        }
-        m_Fading = false;
+        if (t < 1.f) blend = t;
+        else m_Fading = false;
+    }
+    if (!JointPosing::Of(GetWorld()).m_On) {
+        // Nothing looks at the joints: keep what would be shown, for GetPose() to work out.
+        m_ShownKind = now.m_Pose;
+        m_ShownTime = m_Time;
+        m_ShownLoop = now.m_Loop;
+        m_ShownBlend = blend;
+        m_PoseStale = true;
+        return;
+    }
+    m_PoseStale = false;
+    // Figures in step share the evaluated pose and its joint rotations.
+    const PoseCache::Entry& target = PoseCache::Shared().Get(now.m_Pose, CyclePosition(m_Time, now.m_Loop));
+    StickFigureRig* rig = m_Rig.Get();
+    if (blend < 1.f) {
+        m_Pose = BlendPoses(m_FromPose, target.pose, blend);
+        if (rig) rig->ApplyPose(m_Pose);
+        return;
     }
     m_Pose = target.pose;
     if (rig) rig->ApplyPose(target.pose, target.rotations);

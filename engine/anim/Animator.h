@@ -57,7 +57,9 @@ public:
     /// The current state's speed now: its own, times its speed parameter, times m_Speed.
     float GetCurrentSpeed() const;
     bool IsInTransition() const { return m_Fading; }
-    const StickPose& GetPose() const { return m_Pose; }
+    /// The pose shown now: what the last step gave the rig, or would have given it in a world
+    /// that leaves the joints unposed (JointPosing; worked out when asked for).
+    const StickPose& GetPose() const;
 
     /// One animation step of `dt` seconds (LateUpdate runs it with the frame time).
     void Advance(float dt);
@@ -86,9 +88,17 @@ private:
     std::vector<Value> m_Values;
     int m_State = -1;
     double m_Time = 0;
-    StickPose m_Pose, m_FromPose;
+    StickPose m_FromPose;
     bool m_Fading = false;
     float m_FadeElapsed = 0, m_FadeDuration = 0;
+    // The pose last shown: m_Pose, or, while m_PoseStale (no joints posed), the motion at the
+    // cycle position of m_ShownTime, blended from m_FromPose by m_ShownBlend when below 1.
+    mutable StickPose m_Pose;
+    mutable bool m_PoseStale = false;
+    bool m_ShownLoop = true;
+    PoseKind m_ShownKind = PoseKind::None;
+    float m_ShownBlend = 1;
+    double m_ShownTime = 0;
     std::uint64_t m_StateChanges = 0;
     // No transition held at the last look and nothing they depend on (parameters, state, the
     // controller's revision) changed since: the next frame need not look again.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/NumberText.h"
 #include "engine/core/Ref.h"
 #include "interactables/Gates/Gate.h"
 
@@ -38,4 +39,5 @@ public:
 private:
     void Release();
     void UpdateTexts();
+    engine::NumberText m_ValueShown;
 };

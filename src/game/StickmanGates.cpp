@@ -8,7 +8,6 @@
 #include "economy/IncrementalManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/NumberFormat.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Register.h"
 #include "engine/core/Transform.h"
@@ -186,7 +185,7 @@ void StickmanEvolveGate::Start() {
 void StickmanEvolveGate::UpdateTexts() {
     const StickmanController* held = m_StickmanController.Get();
     if (!held) return;
-    SetText(m_ValueText, engine::NumberFormat::Format(held->m_CurrentMuscleValue, "0") + " lbs");
+    SetText(m_ValueText, m_ValueShown.Get(held->m_CurrentMuscleValue, "0", " lbs"));
     SetText(m_LevelText, "Lv " + std::to_string(held->m_StickmanLevel));
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/Managers/LevelManager.h"
 #include "core/Utilities/Utilities.h"
-#include "engine/core/NumberFormat.h"
 #include "engine/core/Register.h"
 #include "engine/core/Time.h"
 #include "engine/feedback/FeedbackPlayer.h"
@@ -44,12 +43,10 @@ RunnerShooterController* LevelGun() {
     return runner ? runner->m_RunnerShooterController.Get() : nullptr;
 }
 
-std::string Pounds(float trigger) { return engine::NumberFormat::Format(trigger) + " lbs"; }
-
-void ShowWeapon(engine::Image* image, engine::Text* text, const RunnerShooterController::EvolveData& weapon) {
+void ShowWeapon(engine::Image* image, engine::Text* text, engine::NumberText& pounds, const RunnerShooterController::EvolveData& weapon) {
     const BaseShooter* shooter = weapon.m_Shooter.Get();
     if (image && shooter && !shooter->m_Icon.empty()) image->SetSprite(shooter->m_Icon);
-    if (text) text->SetText(Pounds(weapon.m_TriggerMuscleValue));
+    if (text) text->SetText(pounds.Get(weapon.m_TriggerMuscleValue, {}, " lbs"));
 }
 
 }  // namespace
@@ -85,8 +82,8 @@ void WeaponSlider::Update() {
             if (engine::FeedbackPlayer* fb = m_EvolveFeedbacks.Get()) fb->Play();
     }
     if (!_lastCurrentEvolveData) _lastCurrentEvolveData = current;
-    ShowWeapon(m_CurrentImage.Get(), m_CurrentText.Get(), *current);
-    ShowWeapon(m_NextImage.Get(), m_NextText.Get(), *next);
+    ShowWeapon(m_CurrentImage.Get(), m_CurrentText.Get(), m_CurrentPounds, *current);
+    ShowWeapon(m_NextImage.Get(), m_NextText.Get(), m_NextPounds, *next);
 
     engine::Image* bar = m_Slider.Get();
     if (!bar) return;
@@ -105,9 +102,9 @@ void ShootInfo::Update() {
     const RunnerShooterController* gun = m_RunnerShooterController ? m_RunnerShooterController.Get() : LevelGun();
     if (!gun) return;
     const RunnerShooterController::ShootData& data = gun->m_ShootData;
-    if (engine::Text* t = m_DamageText.Get()) t->SetText(engine::NumberFormat::Format(data.m_Damage, "0.0"));
-    if (engine::Text* t = m_FireRateText.Get()) t->SetText(engine::NumberFormat::Format(data.m_FireRate, "0.0"));
-    if (engine::Text* t = m_RangeText.Get()) t->SetText(engine::NumberFormat::Format(data.m_Range, "0.0"));
+    if (engine::Text* t = m_DamageText.Get()) t->SetText(m_Damage.Get(data.m_Damage, "0.0"));
+    if (engine::Text* t = m_FireRateText.Get()) t->SetText(m_FireRate.Get(data.m_FireRate, "0.0"));
+    if (engine::Text* t = m_RangeText.Get()) t->SetText(m_Range.Get(data.m_Range, "0.0"));
 }
 
 }  // namespace Vorlek::Game

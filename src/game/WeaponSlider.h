@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -35,6 +36,7 @@ private:
     static RunnerShooterController* Gun();
     engine::Ref<RunnerShooterController> m_Gun;  // the gun the last look was at
     const void* _lastCurrentEvolveData = nullptr;  // its current weapon record at the last look
+    engine::NumberText m_CurrentPounds, m_NextPounds;
 };
 
 /// Three numbers of the gun for testers: damage, fire rate and range, one decimal each. The gun
@@ -48,6 +50,9 @@ public:
     engine::Ref<engine::Text> m_RangeText;
 
     void Update() override;
+
+private:
+    engine::NumberText m_Damage, m_FireRate, m_Range;
 };
 
 }  // namespace Vorlek::Game

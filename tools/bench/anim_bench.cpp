@@ -2,12 +2,13 @@
 // figure in step (a crowd spawned together shares its phase), each at a phase of its own, or
 // spawned a frame apart (as an army grows: each figure runs through the phases the one before it
 // had a frame earlier), and with or without every limb's world matrix read back each frame, as
-// the renderer does.
+// the renderer does, or in a world that draws no figure (a headless run: joints left unposed).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/JointPosing.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
@@ -28,12 +29,13 @@ void CollectLimbs(Transform& t, std::vector<Transform*>& out) {
 }  // namespace
 
 // Arguments: figures, in step (1), out of step (0) or a frame apart (2), limbs read back each
-// frame (1) or not (0).
+// frame (1) or not (0), joints posed (1) or not (0: a world that draws nothing).
 static void BM_PoseFigures(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     const int count = static_cast<int>(state.range(0));
     const bool inStep = state.range(1) == 1, frameApart = state.range(1) == 2, seen = state.range(2) != 0;
     World world;
+    JointPosing::Of(world).m_On = state.range(3) != 0;
     std::vector<Transform*> limbs;
     for (int i = 0; i < count; ++i) {
         GameObject* go = Instantiate(TemplateRef("StickFigure"), vec3(static_cast<float>(i % 10), 0, static_cast<float>(i / 10)), kIdentityRotation);
@@ -57,16 +59,18 @@ static void BM_PoseFigures(benchmark::State& state) {
     Log::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_PoseFigures)
-    ->ArgNames({"figures", "in_step", "seen"})
-    ->Args({40, 1, 0})
-    ->Args({40, 0, 0})
-    ->Args({40, 1, 1})
-    ->Args({40, 0, 1})
-    ->Args({40, 2, 0})
-    ->Args({160, 2, 0})
-    ->Args({160, 0, 0})
-    ->Args({1000, 0, 0})
-    ->Args({1000, 1, 0})
+    ->ArgNames({"figures", "in_step", "seen", "posed"})
+    ->Args({40, 1, 0, 1})
+    ->Args({40, 0, 0, 1})
+    ->Args({40, 1, 1, 1})
+    ->Args({40, 0, 1, 1})
+    ->Args({40, 2, 0, 1})
+    ->Args({160, 2, 0, 1})
+    ->Args({160, 0, 0, 1})
+    ->Args({1000, 0, 0, 1})
+    ->Args({1000, 1, 0, 1})
+    ->Args({160, 2, 0, 0})
+    ->Args({1000, 0, 0, 0})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

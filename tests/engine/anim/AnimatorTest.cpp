@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "TestWorld.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/GunRecoil.h"
+#include "engine/anim/JointPosing.h"
 #include "engine/anim/PoseCache.h"
 #include "engine/anim/StickFigureRig.h"
 #include "engine/core/Register.h"
@@ -444,6 +446,65 @@ TEST_F(StickFigureTest, FiguresInAndOutOfStepEachGetThePoseOfTheirOwnPhase) {
         EXPECT_EQ(r->m_RightShoulder->GetLocalRotation(), glm::normalize(EulerToQuat(own.shoulder[1])));
         EXPECT_NEAR(r->m_Hips->GetLocalPosition().y, r->m_HipHeight + own.bob, 1e-6f);
     }
+}
+
+// A world that draws no figure (a headless run) leaves the joints as they are while every
+// animator plays on: the same states and the same poses, a cross-fade begun inside another
+// included, as where the figures are posed (the poses are asked for only now and then, so a
+// fade must start from a pose worked out late). Turned on again, the next step poses every joint.
+TEST_F(StickFigureTest, AWorldThatDrawsNoFigureLeavesTheJointsAndShowsTheSamePoses) {
+    const std::vector<int> looks = {3, 8, 12, 14, 20, 60};
+    struct Run {
+        StickFigureRig* rig = nullptr;
+        std::vector<StickPose> poses;
+        std::vector<std::string> states;
+    };
+    auto play = [&](bool posed) {
+        JointPosing::Of(World()).m_On = posed;
+        GameObject* go = InstantiateByName("StickFigure");
+        Run run;
+        if (!go) return run;
+        auto* animator = go->GetComponent<Animator>();
+        run.rig = go->GetComponent<StickFigureRig>();
+        for (int frame = 1; frame <= looks.back(); ++frame) {
+            if (frame == 5) animator->SetTrigger("Idle");
+            if (frame == 10) animator->SetTrigger("Death");  // in the middle of the fade to Idle
+            Step(1);
+            if (std::find(looks.begin(), looks.end(), frame) == looks.end()) continue;
+            run.poses.push_back(animator->GetPose());
+            run.states.push_back(animator->GetCurrentState() + (animator->IsInTransition() ? " fading" : ""));
+        }
+        return run;
+    };
+    auto joints = [](const StickFigureRig& r) {
+        std::vector<quat> q;
+        for (const Transform* t : {r.m_Base.Get(), r.m_Hips.Get(), r.m_Head.Get(), r.m_LeftShoulder.Get(), r.m_LeftElbow.Get(), r.m_RightShoulder.Get(),
+                                   r.m_RightElbow.Get(), r.m_LeftHip.Get(), r.m_LeftKnee.Get(), r.m_RightHip.Get(), r.m_RightKnee.Get()})
+            q.push_back(t->GetLocalRotation());
+        return q;
+    };
+    const Run posed = play(true);
+    ASSERT_NE(posed.rig, nullptr);
+    GameObject* rest = InstantiateByName("StickFigure");
+    rest->GetComponent<Animator>()->SetEnabled(false);
+    const Run unposed = play(false);
+    ASSERT_NE(unposed.rig, nullptr);
+
+    EXPECT_EQ(unposed.states, posed.states);
+    EXPECT_EQ(posed.states[2], "Death fading");
+    ASSERT_EQ(unposed.poses.size(), posed.poses.size());
+    for (std::size_t i = 0; i < posed.poses.size(); ++i)
+        EXPECT_EQ(std::memcmp(&unposed.poses[i], &posed.poses[i], sizeof(StickPose)), 0) << "the pose at frame " << looks[i];
+    const StickFigureRig& still = *rest->GetComponent<StickFigureRig>();
+    EXPECT_EQ(joints(*unposed.rig), joints(still)) << "the joints as the template built them";
+    EXPECT_EQ(unposed.rig->m_Hips->GetLocalPosition(), still.m_Hips->GetLocalPosition());
+    EXPECT_NE(joints(*posed.rig), joints(still));
+
+    JointPosing::Of(World()).m_On = true;
+    Step(1);
+    EXPECT_EQ(joints(*unposed.rig), joints(*posed.rig)) << "both lie dead, posed alike";
+    EXPECT_EQ(unposed.rig->m_Hips->GetLocalPosition(), posed.rig->m_Hips->GetLocalPosition());
+    EXPECT_EQ(unposed.rig->m_Base->GetLocalPosition(), posed.rig->m_Base->GetLocalPosition());
 }
 
 TEST_F(StickFigureTest, EachShotKicksTheGunBackAndItSettles) {

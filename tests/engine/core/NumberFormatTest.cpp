@@ -6,6 +6,7 @@
 
 #include "TestWorld.h"
 #include "engine/core/NumberFormat.h"
+#include "engine/core/NumberText.h"
 
 using engine::NumberFormat;
 
@@ -92,6 +93,27 @@ TEST(NumberFormatTest, AnUnknownFormatWritesTheGeneralFormAndSaysSoOnce) {
     int warnings = 0;
     for (const std::string& line : log.Messages(engine::LogKind::Warning)) warnings += line.find("number format \"N2x\"") != std::string::npos;
     EXPECT_EQ(warnings, 1);
+}
+
+// A kept text must be what formatting afresh gives at every call, whatever changed since the last:
+// the value by a bit, its sign at zero, the format, the suffix, or nothing at all.
+TEST(NumberFormatTest, AKeptNumberTextIsWhatFormattingAfreshGives) {
+    struct Call {
+        float value;
+        const char* format;
+        const char* suffix;
+    };
+    const Call calls[] = {
+        {12.5f, "0", " lbs"},  {12.5f, "0", " lbs"},  {std::nextafter(12.5f, 13.f), "0", " lbs"},
+        {12.5f, "0.0", " lbs"}, {12.5f, "0.0", ""},    {0.f, "0.0", ""},
+        {-0.f, "0.0", ""},      {-0.f, "G", ""},       {std::numeric_limits<float>::quiet_NaN(), "G", ""},
+        {std::numeric_limits<float>::quiet_NaN(), "G", ""}, {3.f, "", " lbs"}, {3.f, "", " lbs"},
+    };
+    engine::NumberText text;
+    for (const Call& c : calls) {
+        EXPECT_EQ(text.Get(c.value, c.format, c.suffix), NumberFormat::Format(c.value, c.format) + c.suffix)
+            << c.value << " as \"" << c.format << "\" + \"" << c.suffix << "\"";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "engine/core/NumberText.h"
+
+#include <bit>
+
+#include "engine/core/NumberFormat.h"
+
+namespace engine {
+
+const std::string& NumberText::Get(float value, std::string_view format, std::string_view suffix) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    if (m_Made && bits == m_Bits && format == m_Format && suffix == m_Suffix) return m_Text;
+    m_Text = NumberFormat::Format(value, format);
+    m_Text += suffix;
+    m_Made = true;
+    m_Bits = bits;
+    m_Format = format;
+    m_Suffix = suffix;
+    return m_Text;
+}
+
+}  // namespace engine
