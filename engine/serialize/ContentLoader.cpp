@@ -1,5 +1,6 @@
 #include "engine/serialize/ContentLoader.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Check.h"
@@ -15,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Json.h"
+#include "engine/serialize/PreparedTemplate.h"
 #include "engine/serialize/TemplateLibrary.h"
 #include "engine/serialize/TemplateRef.h"
 
@@ -60,10 +62,32 @@ constexpr int kMaxHierarchyDepth = 256;
 
 /// What every builder of one load shares: the objects made so far and the templates being
 /// built, outermost first.
+/// Where references were read, for their messages.
+struct RefPlace {
+    std::string objectPath;
+    std::string fieldPrefix;
+};
+
+/// A reference to an object of the document being built, resolved once it is built.
+struct PendingRef {
+    const TypeInfo* type;
+    void* location;
+    const std::string* ref;     // in the document, which outlives the build
+    std::size_t place;          // in LoadBudget::places
+    const std::string* field;   // the field's key in the document (a prepared build), or null for:
+    std::string fieldPath;
+    Ref<Object> owner;
+    const std::string& FieldPath() const { return field ? *field : fieldPath; }
+};
+
 struct LoadBudget {
     std::size_t objects = 0;
     bool exhausted = false;  // reported once; every later object is refused silently
     std::vector<std::string> templates;
+    // The references of the builders of this load, as a stack: a template's builder resolves
+    // and pops its own before the builder that instantiated it goes on (one allocation a load).
+    std::vector<PendingRef> pending;
+    std::vector<RefPlace> places;
 };
 
 bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> keys) {
@@ -71,6 +95,44 @@ bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> key
         if (k == key) return true;
     return false;
 }
+
+/// The ids noted in one build, by views of the document's strings. A template notes a handful:
+/// they are searched in a short list (no hashing, no allocation per id); a scene with many ids
+/// moves them into a hash table.
+class IdTable {
+public:
+    void Set(std::string_view id, Object* target) {
+        if (m_Map.empty()) {
+            for (auto& [key, value] : m_List)
+                if (key == id) {
+                    value = target;
+                    return;
+                }
+            if (m_List.size() < kListMax) {
+                if (m_List.empty()) m_List.reserve(kListMax);
+                m_List.emplace_back(id, target);
+                return;
+            }
+            for (auto& [key, value] : m_List) m_Map.emplace(key, std::move(value));
+            m_List.clear();
+        }
+        m_Map[id] = target;
+    }
+    const Ref<Object>* Find(std::string_view id) const {
+        if (m_Map.empty()) {
+            for (auto& [key, value] : m_List)
+                if (key == id) return &value;
+            return nullptr;
+        }
+        const auto it = m_Map.find(id);
+        return it == m_Map.end() ? nullptr : &it->second;
+    }
+
+private:
+    static constexpr std::size_t kListMax = 32;
+    std::vector<std::pair<std::string_view, Ref<Object>>> m_List;
+    std::unordered_map<std::string_view, Ref<Object>> m_Map;
+};
 
 class DocumentBuilder {
 public:
@@ -82,15 +144,16 @@ public:
           m_Scene(scene),
           m_Depth(depth),
           m_Budget(budget ? budget : &m_OwnBudget),
-          m_BaseHierarchyDepth(hierarchyDepth) {
+          m_BaseHierarchyDepth(hierarchyDepth),
+          m_PendingStart(m_Budget->pending.size()),
+          m_PlacesStart(m_Budget->places.size()) {
         m_Ctx.deferRef = [this](const TypeInfo& type, void* field, const Json& ref, const std::string& fieldPath) {
-            // The object path and field prefix are shared by the references of one component.
-            if (m_Pending.empty()) m_Pending.reserve(32);  // a figure's rig alone has a score of them
-            if (m_Places.empty() || m_Places.back().objectPath != m_Ctx.objectPath || m_Places.back().fieldPrefix != m_Ctx.fieldPrefix)
-                m_Places.push_back({m_Ctx.objectPath, m_Ctx.fieldPrefix});
-            m_Pending.push_back({&type, field, ref["ref"].get_ref<const std::string&>(), m_Places.size() - 1, fieldPath, m_CurrentOwner});
+            DeferRef(type, field, ref.find("ref")->get_ref<const std::string&>(), nullptr, fieldPath);
         };
     }
+    ~DocumentBuilder() { PopRefs(); }
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
     /// Builds a detached object tree from `j` (under `parent` when given, `depth` levels below
     /// this document's root).
@@ -142,7 +205,9 @@ public:
             m_Ctx.Error("template", "templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep (at " + Quote(name) + ")");
             return nullptr;
         }
-        auto doc = m_World.GetTemplates().Get(name);
+        TemplateLibrary& templates = m_World.GetTemplates();
+        const auto prepared = templates.GetPrepared(name, m_World.GetProjectSettings(), m_Ctx.resolve);
+        const auto doc = prepared ? prepared->document : templates.Get(name);
         if (!doc) {
             m_Ctx.Error("template", "no template named " + Quote(name) + " (or it is not valid JSON)");
             return nullptr;
@@ -150,7 +215,8 @@ public:
         // The template is built on its own (its ids and paths are its own), then put in place.
         chain.push_back(name);
         DocumentBuilder inner(m_World, m_Ctx.GetReport(), doc->GetSource(), m_Scene, m_Depth + 1, m_Budget, m_BaseHierarchyDepth + depth);
-        GameObject* go = inner.BuildObject(doc->GetJson(), nullptr, parentPath);
+        GameObject* go = prepared ? inner.BuildPrepared(prepared->root, nullptr, LazyPath(nullptr, &parentPath, prepared->root.name))
+                                  : inner.BuildObject(doc->GetJson(), nullptr, parentPath);
         inner.ResolveRefs();
         chain.pop_back();
         if (inner.HasErrors()) m_TemplateErrors = true;
@@ -158,25 +224,74 @@ public:
         return go;
     }
 
+    /// An object's path for messages, worked out only when something needs it (a prepared
+    /// build names its objects only in messages and in the places of references).
+    class LazyPath {
+    public:
+        LazyPath(const LazyPath* parent, const std::string* parentText, const std::string& name)
+            : m_Parent(parent), m_ParentText(parentText), m_Name(name) {}
+        const std::string& Parent() const { return m_Parent ? m_Parent->Get() : *m_ParentText; }
+        const std::string& Get() const {
+            if (!m_Made) {
+                m_Text = ChildPath(Parent(), m_Name);
+                m_Made = true;
+            }
+            return m_Text;
+        }
+
+    private:
+        const LazyPath* m_Parent;
+        const std::string* m_ParentText;
+        const std::string& m_Name;
+        mutable std::string m_Text;
+        mutable bool m_Made = false;
+    };
+
+    /// BuildObject from the template's prepared form: the same objects, components, values, ids,
+    /// references and messages as a build from its JSON, without walking its keys.
+    GameObject* BuildPrepared(const PreparedObject& o, Transform* parent, const LazyPath& path, int depth = 0) {
+        if (m_Budget->exhausted) return nullptr;
+        if (m_BaseHierarchyDepth + depth >= kMaxHierarchyDepth || m_Budget->objects >= kMaxObjectsPerLoad) {
+            Admit(path.Get(), depth);  // reports it
+            return nullptr;
+        }
+        GameObject* go = nullptr;
+        if (o.templateName) {
+            const std::string& here = path.Get();
+            m_Ctx.objectPath = here;
+            go = BuildTemplateInstance(*o.templateName, parent, path.Parent(), here, depth);
+            if (!go) return nullptr;
+            ApplyObject(*go, *o.json, true, here, depth);
+        } else {
+            ++m_Budget->objects;
+            go = m_World.CreateObject(o.createName, m_Scene, false);
+            if (parent) go->GetTransform().SetParent(parent, false);
+            ApplyPrepared(*go, o, path, depth);
+        }
+        if (!parent) m_Roots.push_back(go);
+        return go;
+    }
+
     void ResolveRefs() {
-        for (Pending& p : m_Pending) {
+        std::vector<PendingRef>& pending = m_Budget->pending;
+        for (std::size_t i = m_PendingStart; i < pending.size(); ++i) {
+            PendingRef& p = pending[i];
             if (!p.owner) continue;
             const ClassInfo& want = *p.type->refClass();
             std::string error;
-            Object* target = Resolve(p.ref, want, error);
+            Object* target = Resolve(*p.ref, want, error);
             if (!target) {
-                const Place& place = m_Places[p.place];
+                const RefPlace& place = m_Budget->places[p.place];
                 m_Ctx.objectPath = place.objectPath;
                 const std::string savedPrefix = m_Ctx.fieldPrefix;
                 m_Ctx.fieldPrefix = place.fieldPrefix;
-                m_Ctx.Error(p.fieldPath, error);
+                m_Ctx.Error(p.FieldPath(), error);
                 m_Ctx.fieldPrefix = savedPrefix;
                 continue;
             }
             p.type->refSet(p.location, target);
         }
-        m_Pending.clear();
-        m_Places.clear();
+        PopRefs();
     }
 
     bool HasErrors() const { return m_Ctx.HasErrors() || m_TemplateErrors || m_Budget->exhausted; }
@@ -184,23 +299,26 @@ public:
     ReadContext& GetContext() { return m_Ctx; }
 
 private:
-    /// Where references were read, for their messages.
-    struct Place {
-        std::string objectPath;
-        std::string fieldPrefix;
-    };
-    struct Pending {
-        const TypeInfo* type;
-        void* location;
-        std::string ref;
-        std::size_t place;  // in m_Places
-        std::string fieldPath;
-        Ref<Object> owner;
-    };
-
-    void NoteId(const std::string& id, Object* target) {
-        m_Ids[id] = target;
+    /// `stableField` (the field's key in the document) or else `fieldPath` names the field.
+    void DeferRef(const TypeInfo& type, void* field, const std::string& refText, const std::string* stableField, const std::string& fieldPath) {
+        std::vector<PendingRef>& pending = m_Budget->pending;
+        std::vector<RefPlace>& places = m_Budget->places;
+        if (pending.capacity() == 0) pending.reserve(32);  // a figure's rig alone has a score of them
+        // The object path and field prefix are shared by the references of one component.
+        if (places.size() == m_PlacesStart || places.back().objectPath != m_Ctx.objectPath || places.back().fieldPrefix != m_Ctx.fieldPrefix)
+            places.push_back({m_Ctx.objectPath, m_Ctx.fieldPrefix});
+        pending.push_back({&type, field, &refText, places.size() - 1, stableField, stableField ? std::string() : fieldPath, m_CurrentOwner});
     }
+
+    void PopRefs() {
+        std::vector<PendingRef>& pending = m_Budget->pending;
+        std::vector<RefPlace>& places = m_Budget->places;
+        if (pending.size() > m_PendingStart) pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(m_PendingStart), pending.end());
+        if (places.size() > m_PlacesStart) places.erase(places.begin() + static_cast<std::ptrdiff_t>(m_PlacesStart), places.end());
+    }
+
+    /// `id` lies in a document that outlives the build (as every key and value read does).
+    void NoteId(const std::string& id, Object* target) { m_Ids.Set(id, target); }
 
     /// "Parent/Child" for messages, in one allocation.
     static std::string ChildPath(const std::string& parentPath, const std::string& name) {
@@ -293,6 +411,103 @@ private:
         if (children) ApplyChildren(go, *children, overriding, path, depth);
     }
 
+    void ApplyPrepared(GameObject& go, const PreparedObject& o, const LazyPath& path, int depth) {
+        Transform& t = go.GetTransform();
+        for (const PreparedProperty& p : o.properties) {
+            switch (p.op) {
+                case PreparedProperty::Op::Rename: go.SetName(*p.text); break;
+                case PreparedProperty::Op::Id: NoteId(*p.text, &go); break;
+                case PreparedProperty::Op::Tag:
+                    if (go.GetTag() != *p.text) go.SetTag(*p.text);
+                    break;
+                case PreparedProperty::Op::Layer: go.SetLayer(p.layer); break;
+                case PreparedProperty::Op::Active: go.SetActive(p.active); break;
+                case PreparedProperty::Op::Position: t.SetLocalPosition(p.v); break;
+                case PreparedProperty::Op::Rotation: t.SetLocalRotation(p.q); break;
+                case PreparedProperty::Op::Scale: t.SetLocalScale(p.v); break;
+            }
+        }
+        for (const PreparedComponent& c : o.components) ApplyPreparedComponent(go, c, path);
+        for (const PreparedObject& child : o.children) {
+            if (m_Budget->exhausted) return;
+            BuildPrepared(child, &t, LazyPath(&path, nullptr, child.name), depth + 1);
+        }
+    }
+
+    void ApplyPreparedComponent(GameObject& go, const PreparedComponent& c, const LazyPath& path) {
+        Component* comp = c.isTransform ? &go.GetTransform() : go.AddComponent(*c.cls);
+        if (!comp) return;
+        if (c.id) NoteId(*c.id, comp);
+        if (c.enabled >= 0) static_cast<Behaviour*>(comp)->SetEnabled(c.enabled != 0);
+        m_CurrentOwner = comp;
+        m_Ctx.fieldPrefix.assign(*c.typeName).push_back('.');
+        if (c.needsPath) m_Ctx.objectPath = path.Get();
+        const ClassInfo& cls = comp->GetClass();
+        void* self = cls.fromRoot(comp);
+        if (&cls != c.cls) {
+            // Made as another class than the one prepared for: matched by name, as a JSON build does.
+            m_Ctx.objectPath = path.Get();
+            ReadFields(cls, self, *c.json, m_Ctx, {"type", "id", "enabled"});
+        } else {
+            for (const PreparedField& f : c.fields) ApplyPreparedField(f, cls, self, path);
+        }
+        m_Ctx.fieldPrefix.clear();
+        m_CurrentOwner = nullptr;
+    }
+
+    void ApplyPreparedField(const PreparedField& f, const ClassInfo& cls, void* self, const LazyPath& path) {
+        void* owner = self;
+        const ClassInfo* c = &cls;
+        for (int i = 0; i < f.upcasts; ++i, c = c->base) owner = c->upcast(owner);
+        ApplyPreparedValue(f, *f.field->type, f.field->Get(owner), path);
+    }
+
+    void ApplyPreparedValue(const PreparedField& f, const TypeInfo& type, void* at, const LazyPath& path) {
+        switch (f.op) {
+            case PreparedField::Op::Bytes: std::memcpy(at, f.bytes, f.size); return;
+            case PreparedField::Op::String: *static_cast<std::string*>(at) = f.text; return;
+            case PreparedField::Op::Enum: type.enumSet(at, f.enumValue); return;
+            case PreparedField::Op::NullRef: type.refSet(at, nullptr); return;
+            case PreparedField::Op::Asset: {
+                std::string error;
+                if (Object* asset = m_Ctx.resolve.asset(f.text, *type.refClass(), error)) {
+                    type.refSet(at, asset);
+                } else {
+                    m_Ctx.objectPath = path.Get();
+                    m_Ctx.Error(f.Name(), error);
+                }
+                return;
+            }
+            case PreparedField::Op::DocRef: DeferRef(type, at, *f.refText, &f.Name(), f.Name()); return;
+            case PreparedField::Op::List: {
+                if (f.parts.size() > m_Ctx.maxListLength) break;  // read from the JSON, which reports it
+                type.listResize(at, f.parts.size());
+                const TypeInfo& element = *type.element();
+                for (std::size_t i = 0; i < f.parts.size(); ++i) ApplyPreparedValue(f.parts[i], element, type.listAt(at, i), path);
+                return;
+            }
+            case PreparedField::Op::Record: ApplyPreparedRecord(f, *type.recordClass(), at, path); return;
+            case PreparedField::Op::Owned: {
+                void* self = f.cls->construct();
+                type.ownedSet(at, f.cls->toRoot(self));
+                ApplyPreparedRecord(f, *f.cls, self, path);
+                return;
+            }
+            case PreparedField::Op::NullOwned: type.ownedSet(at, nullptr); return;
+            case PreparedField::Op::Copy: f.assign(at, f.value.get()); return;
+            case PreparedField::Op::Read: break;
+        }
+        ReadValue(type, at, *f.json, m_Ctx, f.Name());
+    }
+
+    /// The fields of a record, named under it ("m_Timing.m_InitialDelay") as a JSON read names them.
+    void ApplyPreparedRecord(const PreparedField& f, const ClassInfo& cls, void* self, const LazyPath& path) {
+        const std::size_t prefixSize = m_Ctx.fieldPrefix.size();
+        m_Ctx.fieldPrefix.append(f.Name()).push_back('.');
+        for (const PreparedField& part : f.parts) ApplyPreparedField(part, cls, self, path);
+        m_Ctx.fieldPrefix.resize(prefixSize);
+    }
+
     void ApplyComponents(GameObject& go, const Json& list, bool overriding, const std::string& path) {
         std::vector<std::pair<const ClassInfo*, int>> seen;  // overrides matched per class so far (a few classes)
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -376,9 +591,9 @@ private:
         }
     }
 
-    Object* FindByPath(const std::string& path) const {
+    Object* FindByPath(std::string_view path) const {
         const std::size_t slash = path.find('/');
-        const std::string first = path.substr(0, slash);
+        const std::string_view first = path.substr(0, slash);
         for (GameObject* root : m_Roots) {
             if (root->GetName() != first) continue;
             if (slash == std::string::npos) return root;
@@ -388,13 +603,13 @@ private:
     }
 
     Object* Resolve(const std::string& refText, const ClassInfo& want, std::string& error) const {
-        std::string key = refText, typeName;
-        if (auto colon = key.rfind(':'); colon != std::string::npos) {
+        std::string_view key = refText, typeName;
+        if (auto colon = key.rfind(':'); colon != std::string_view::npos) {
             typeName = key.substr(colon + 1);
             key = key.substr(0, colon);
         }
         Object* target = nullptr;
-        if (auto it = m_Ids.find(key); it != m_Ids.end()) target = it->second.Get();
+        if (const Ref<Object>* noted = m_Ids.Find(key)) target = noted->Get();
         if (!target) target = FindByPath(key);
         if (!target) {
             error = "no object or component with id or path " + Quote(key) + " in this document";
@@ -426,9 +641,9 @@ private:
     LoadBudget m_OwnBudget;
     LoadBudget* m_Budget;
     int m_BaseHierarchyDepth;  // of this document's root in the built tree
-    std::unordered_map<std::string, Ref<Object>> m_Ids;
-    std::vector<Pending> m_Pending;
-    std::vector<Place> m_Places;
+    IdTable m_Ids;
+    std::size_t m_PendingStart;  // this builder's references in m_Budget->pending
+    std::size_t m_PlacesStart;
     std::vector<GameObject*> m_Roots;
     Ref<Object> m_CurrentOwner;
     bool m_TemplateErrors = false;
@@ -561,8 +776,9 @@ GameObject* Clone(const GameObject& original, Transform* parent) {
     Scene* scene = parent ? parent->GetGameObject().GetScene() : original.GetScene();
     ContentReport report;
     const std::string source = "clone of " + original.GetPath();
+    const Json written = WriteObject(original);  // its ids and references are read until ResolveRefs
     DocumentBuilder builder(world, report, source, scene);
-    GameObject* go = builder.BuildObject(WriteObject(original), nullptr, "");
+    GameObject* go = builder.BuildObject(written, nullptr, "");
     builder.ResolveRefs();
     if (!go || builder.HasErrors()) {
         report.LogAll();

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/serialize/ContentLoader.h"
 #include "engine/serialize/Json.h"
+#include "engine/serialize/PreparedTemplate.h"
 #include "engine/serialize/TemplateRef.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +37,8 @@ void TemplateLibrary::RegisterTemplateText(const std::string& name, std::string 
     e.text = std::move(jsonText);
     e.document.reset();
     e.failed = false;
+    e.prepared.reset();
+    e.prepareTried = false;
 }
 
 bool TemplateLibrary::Exists(const std::string& name) const { return m_Entries.count(name) != 0; }
@@ -59,6 +62,18 @@ std::shared_ptr<const ContentDocument> TemplateLibrary::Get(const std::string& n
         report.LogAll();
     }
     return e.document;
+}
+
+std::shared_ptr<const PreparedTemplate> TemplateLibrary::GetPrepared(const std::string& name, const ProjectSettings& settings,
+                                                                     const ReadResolvers& resolvers) {
+    if (!m_Preparing) return nullptr;
+    auto it = m_Entries.find(name);
+    if (it == m_Entries.end()) return nullptr;
+    Entry& e = it->second;
+    if (e.prepareTried) return e.prepared;
+    e.prepareTried = true;
+    e.prepared = PrepareTemplate(Get(name), settings, resolvers);
+    return e.prepared;
 }
 
 // --- the field type -----------------------------------------------------------------------------

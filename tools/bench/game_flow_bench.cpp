@@ -21,6 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/serialize/ContentLoader.h"
+#include "engine/serialize/TemplateLibrary.h"
 #include "engine/serialize/TemplateRef.h"
 #include "engine/services/Services.h"
 
@@ -73,27 +74,41 @@ static void BM_StartUpToTapToPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToTapToPlay)->Unit(benchmark::kMillisecond);
 
-// One raise with a payload to `n` subscribed handlers.
-// One stick figure (a crowd's member: its limbs, rig and animator) built from its template,
-// woken and destroyed again: what a level load and a pool's prewarm pay per figure.
-static void BM_InstantiateStickFigure(benchmark::State& state) {
+// Builds `name` from its template, wakes it and destroys it again, once per iteration (prepared,
+// or from the template's JSON when `prepared` is false).
+static void InstantiateAndDestroy(benchmark::State& state, const char* name, bool prepared) {
     engine::Log::SetConsoleEnabled(false);
     engine::World world;
-    const engine::TemplateRef ref("StickFigure");
+    world.GetTemplates().SetPreparing(prepared);
+    const engine::TemplateRef ref(name);
     for (auto _ : state) {
         engine::GameObject* go = engine::Instantiate(ref);
         if (!go) {
-            state.SkipWithError("the StickFigure template did not build");
+            state.SkipWithError("the template did not build");
             break;
         }
         benchmark::DoNotOptimize(go);
         world.DestroyNow(go);
         world.RunFrame(0);
     }
+    state.SetLabel(name);
     engine::Log::SetConsoleEnabled(true);
 }
+
+// One stick figure (a crowd's member: its limbs, rig and animator) built from its template,
+// woken and destroyed again: what a level load and a pool's prewarm pay per figure.
+static void BM_InstantiateStickFigure(benchmark::State& state) { InstantiateAndDestroy(state, "StickFigure", true); }
 BENCHMARK(BM_InstantiateStickFigure)->Unit(benchmark::kMicrosecond);
 
+// One copy of each template the runner's pools fill as a level starts; `prepared` 0 builds it by
+// a walk of the template's JSON.
+static void BM_InstantiatePooled(benchmark::State& state) {
+    static const char* const kTemplates[] = {"CubeWave", "ArmyStickman", "Minion", "BulletImpact"};
+    InstantiateAndDestroy(state, kTemplates[state.range(0)], state.range(1) != 0);
+}
+BENCHMARK(BM_InstantiatePooled)->ArgNames({"template", "prepared"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// One raise with a payload to `n` subscribed handlers.
 static void BM_TriggerEvent(benchmark::State& state) {
     engine::World world;
     world.GetScenes().CreateScene("Bench");

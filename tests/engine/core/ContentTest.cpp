@@ -332,6 +332,98 @@ TEST_F(ContentTest, EveryBrokenReferenceNamesItsOwnObjectAndField) {
     EXPECT_TRUE(hasLine({": A/B: Everything.m_Object:", "x3"})) << testing::PrintToString(errors);
     EXPECT_TRUE(hasLine({": C: Everything.m_Object:", "x4"})) << testing::PrintToString(errors);
 }
+// A template is read once into a ready-to-apply form; every copy built from it must be the copy a
+// walk of its JSON builds: the same objects, properties, components, values and references, and
+// for a broken template the same error lines.
+class PreparedTemplateTest : public ContentTest {
+protected:
+    /// Builds `name` under an inactive holder (no hooks run, so nothing but the build shows),
+    /// prepared or from its JSON; its document ("" when nothing was built) and the errors logged.
+    std::pair<std::string, std::vector<std::string>> Build(const std::string& name, bool prepared) {
+        World().GetTemplates().SetPreparing(prepared);
+        if (!m_Holder) {
+            m_Holder = MakeObject("Holder");
+            m_Holder->SetActive(false);
+        }
+        m_Log.Clear();
+        GameObject* go = Instantiate(TemplateRef(name), &m_Holder->GetTransform());
+        std::string written = go ? WriteObject(*go).dump() : "";
+        if (go) World().DestroyNow(go);
+        World().GetTemplates().SetPreparing(true);
+        return {written, m_Log.Errors()};
+    }
+    GameObject* m_Holder = nullptr;
+};
+
+TEST_F(PreparedTemplateTest, BuildsWhatItsJsonBuilds) {
+    // The rich scene's object as a template, one that derives from it and overrides it, one that
+    // holds other templates' instances, and the object keys in their odd forms.
+    const std::string rich = Json::parse(kRichScene)["objects"][0].dump();
+    World().GetTemplates().RegisterTemplateText("Rich", rich);
+    World().GetTemplates().RegisterTemplateText("Derived", R"({"template": "Rich", "name": "Derived", "scale": 2,
+        "components": [{"type": "Everything", "m_Int": 8, "m_Object": {"ref": "Derived/Arm/Hand"}}],
+        "children": [{"name": "Arm", "active": true}, {"name": "More", "template": "Pellet", "position": [0, 1, 0]}]})");
+    World().GetTemplates().RegisterTemplateText("Box", R"({"name": "Box", "id": "box", "layer": 3, "active": false, "scale": [1, 2, 3],
+        "components": [{"type": "Transform"}, {"type": "Everything", "id": "e", "enabled": false, "m_Flavour": 5, "m_Mask": "Everything",
+                        "m_Object": {"ref": "box"}, "m_Peer": {"ref": "e"}, "m_Tuning": null, "m_Numbers": []}],
+        "children": [{"template": "Derived", "id": "d"}, {"name": ""}, {"children": [{"name": "Deep", "rotation": [0, 0, 0, 1]}]}]})");
+    for (const std::string name : {"Pellet", "Rich", "Derived", "Box"}) {
+        EXPECT_NE(World().GetTemplates().GetPrepared(name, World().GetProjectSettings(), World().GetAssets().GetResolvers()), nullptr) << name;
+        const auto json = Build(name, false);
+        const auto prepared = Build(name, true);
+        EXPECT_FALSE(json.first.empty()) << name << ": " << testing::PrintToString(json.second);
+        EXPECT_EQ(prepared.first, json.first) << name;
+        EXPECT_EQ(prepared.second, json.second) << name;
+    }
+    // A template registered again is built from its new text.
+    World().GetTemplates().RegisterTemplateText("Pellet", R"({"name": "Pellet", "components": [{"type": "Everything", "m_Int": 5}]})");
+    EXPECT_NE(Build("Pellet", true).first.find(R"("m_Int":5)"), std::string::npos);
+}
+
+TEST_F(PreparedTemplateTest, ReportsWhatItsJsonBuildReports) {
+    ExpectError("Broken.template.json");
+    ExpectError("objects nest more than 256 levels deep", 2);  // the deepest template names itself
+    // Nested deeper than any load may build, through templates of 100 levels each: the error
+    // names the object where it stops.
+    const auto levels = [](const std::string& leaf) {
+        std::string text = leaf;
+        for (int i = 0; i < 100; ++i) text = R"({"name": "N", "children": [)" + text + "]}";
+        return text;
+    };
+    World().GetTemplates().RegisterTemplateText("Low", levels(R"({"name": "Leaf"})"));
+    World().GetTemplates().RegisterTemplateText("Mid", levels(R"({"name": "Low", "template": "Low"})"));
+    const std::string deep = levels(R"({"name": "Mid", "template": "Mid"})");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"missing asset", R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Everything", "m_Tuning": {"asset": "Nope"}}]}]})"},
+        {"broken reference", R"({"name": "A", "components": [{"type": "Everything", "m_Object": {"ref": "A/Missing"}, "m_Peer": {"ref": "x"}}]})"},
+        {"wrong value type", R"({"name": "A", "components": [{"type": "Everything", "m_Int": "three", "m_Vector": [1, 2]}]})"},
+        {"bad list element", R"({"name": "A", "components": [{"type": "Everything", "m_Numbers": [1, "two"], "m_Flavour": "Sour"}]})"},
+        {"references in records and lists", R"({"name": "A", "components": [{"type": "Everything", "m_Slots": [{"m_Name": 3}],
+            "m_OnDone": {"m_Calls": [{"m_Method": "Bump"}, {"m_Target": {"ref": "nobody"}, "m_Method": "Bump"}]}, "m_Int": "x"}]})"},
+        {"owned records", R"({"name": "A", "components": [{"type": "Everything",
+            "m_Steps": [{"type": "MoveStep", "m_To": [1]}, {"type": "Nonesuch"}, {"type": "Step", "m_Nope": 1}, null]}]})"},
+        {"curve and template faults", R"({"name": "A", "components": [{"type": "Everything", "m_Curve": [{"time": 0, "speed": 1}],
+            "m_Template": {"template": "Nope"}}]})"},
+        {"unknown field", R"({"name": "A", "components": [{"type": "Everything", "m_Int": 1, "m_Nope": 1}]})"},
+        {"unknown object key", R"({"name": "A", "colour": 1, "components": [{"type": "Everything", "m_Int": "x"}]})"},
+        {"unknown component", R"({"name": "A", "components": [{"type": "Nonesuch"}]})"},
+        {"unknown tag", R"({"name": "A", "children": [{"name": "B", "tag": "Nonsense"}]})"},
+        {"missing inner template", R"({"name": "A", "children": [{"name": "B", "template": "Nope"}]})"},
+        {"contains itself", R"({"name": "A", "children": [{"name": "B", "template": "Broken"}]})"},
+        {"too deep", deep},
+    };
+    for (const auto& [what, text] : cases) {
+        World().GetTemplates().RegisterTemplateText("Broken", text);
+        const auto json = Build("Broken", false);
+        World().GetTemplates().RegisterTemplateText("Broken", text);  // a document that fails to parse is reported once
+        const auto prepared = Build("Broken", true);
+        EXPECT_TRUE(json.first.empty()) << what;
+        EXPECT_FALSE(json.second.empty()) << what;
+        EXPECT_EQ(prepared.first, json.first) << what;
+        EXPECT_EQ(prepared.second, json.second) << what;
+    }
+}
+
 TEST_F(ContentTest, ASceneThatDoesNotExistIsAClearError) {
     ExpectError("scene \"NoSuchScene\" does not exist", 1);
     std::string error;
