@@ -1,13 +1,14 @@
 #include "engine/core/NumberText.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/core/NumberFormat.h"
 
 namespace engine {
 
 const std::string& NumberText::Get(float value, std::string_view format, std::string_view suffix) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;  // the value's bits (the browser's library has no std::bit_cast)
+    std::memcpy(&bits, &value, sizeof bits);
     if (m_Made && bits == m_Bits && format == m_Format && suffix == m_Suffix) return m_Text;
     m_Text = NumberFormat::Format(value, format);
     m_Text += suffix;

@@ -325,7 +325,6 @@ void BulletWorld::AddCollider(Collider& collider) {
     m_Owner.GetTransformChanges().Watch(go.GetTransform());  // from now on a move lists it for the next sync
     p->layer = go.GetLayer();
     p->trigger = collider.IsTrigger();
-    p->version = go.GetTransform().GetVersion();
     p->worldPose.setIdentity();
     p->localToBody.setIdentity();
     vec3 scale{1};
@@ -370,7 +369,6 @@ void BulletWorld::DestroyProxy(ColliderProxy* p) {
 void BulletWorld::ColliderShapeChanged(Collider& collider) {
     ColliderProxy* p = collider.m_Proxy;
     if (!p) return;
-    p->version = p->owner->GetTransform().GetVersion() + 1;  // force the sync below
     p->shapeChanged = true;
     SyncCollider(*p);
 }
@@ -563,11 +561,10 @@ btTransform BulletWorld::ProxyWorldTransform(const ColliderProxy& p) const {
 
 void BulletWorld::SyncCollider(ColliderProxy& p) {
     GameObject& go = p.owner->GetGameObject();
-    const Transform& t = go.GetTransform();
+    // Only what moved or changed layer comes here (the change list, or a setter): no version walk
+    // up its ancestors to tell. A collider put off by a query and listed again is synced twice in
+    // one sync, the second time to the same result.
     const int layer = go.GetLayer();
-    const std::uint64_t version = t.GetVersion();
-    if (version == p.version && layer == p.layer) return;
-    p.version = version;
     const bool layerChanged = layer != p.layer;
     p.layer = layer;
 
@@ -810,13 +807,17 @@ void BulletWorld::ReAddBody(BodyProxy& b) {
     b.body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
-void BulletWorld::SyncBody(BodyProxy& b) {
-    const bool active = IsBodyActive(b);
+void BulletWorld::SyncBodyPresence(BodyProxy& b, bool active) {
     const bool want = active && !b.solids.empty();
     if (want != b.inWorld) {
         if (want) AddBodyToWorld(b);
         else RemoveBodyFromWorld(b);
     }
+}
+
+void BulletWorld::SyncBody(BodyProxy& b) {
+    const bool active = IsBodyActive(b);
+    SyncBodyPresence(b, active);
     if (!active) return;
     const std::uint64_t version = b.owner->GetTransform().GetVersion();
     if (version == b.version) return;
@@ -914,7 +915,11 @@ void BulletWorld::Sync() {
             DestroyBody(b);
             continue;
         }
-        SyncBody(*b);
+        // A body with colliders moves them with it: every one is on the change list then, and
+        // its sync brings the body up to date first (SyncChangedColliders). Only a body without
+        // any is looked at here whole.
+        if (b->solids.empty() && b->triggers.empty()) SyncBody(*b);
+        else SyncBodyPresence(*b, IsBodyActive(*b));
         ++i;
     }
     SyncChangedColliders();

@@ -67,7 +67,6 @@ struct ColliderProxy : ProxyTag {
     btVector3 broadMin{0, 0, 0}, broadMax{0, 0, 0};
     btVector3 lastMin{0, 0, 0};                // the shape's box at the last sync (its motion)
     int layer = 0;
-    std::uint64_t version = 0;                 // transform version when last synced
     ColliderShape desc;                        // scaled shape as built
     vec3 scale{1};                             // the object's world scale it was built with
     btTransform worldPose;                     // collider frame (centre applied) in the world
@@ -256,6 +255,8 @@ private:
     void AddBodyToWorld(BodyProxy& b);
     void RemoveBodyFromWorld(BodyProxy& b);
     void ReAddBody(BodyProxy& b);
+    /// Adds the body to the Bullet world or takes it out as its object's activity asks.
+    void SyncBodyPresence(BodyProxy& b, bool active);
     void SyncBody(BodyProxy& b);
     void DestroyBody(BodyProxy* b);
     void PreStep(float dt);

@@ -269,6 +269,30 @@ TEST_F(RigidbodyTest, BodiesAndCollidersComeAndGoAtRunTime) {
     EXPECT_LT(go->GetTransform().GetPosition().y, -2.f);
 }
 
+// A body the game moves by its transform goes on from where it was put: a body with colliders is
+// brought up to date through them (they move with it), one without any on its own.
+TEST_F(RigidbodyTest, ABodyMovedByItsTransformGoesOnFromThere) {
+    enum class Parts { SolidChild, TriggerChild, None };
+    for (const Parts parts : {Parts::SolidChild, Parts::TriggerChild, Parts::None}) {
+        SCOPED_TRACE(static_cast<int>(parts));
+        GameObject* go = MakeObject("Body");
+        go->GetTransform().SetPosition({0, 5, 0});
+        if (parts == Parts::SolidChild) Box("Part", {0, 5, 0}, {1, 1, 1}, false, &go->GetTransform());
+        if (parts == Parts::TriggerChild) Box("Part", {0, 5, 0}, {1, 1, 1}, true, &go->GetTransform());
+        Rigidbody* rb = AddBody(go, 1, false);
+        rb->SetVelocity({1, 0, 0});
+        Step(5);
+        ASSERT_NEAR(go->GetTransform().GetPosition().x, 5 * kDt, 1e-4f);
+        go->GetTransform().SetPosition({0, 10, 3});
+        Step(2);
+        const vec3 at = go->GetTransform().GetPosition();
+        EXPECT_NEAR(at.x, 2 * kDt, 1e-4f);
+        EXPECT_NEAR(at.y, 10, 1e-4f);
+        EXPECT_NEAR(at.z, 3, 1e-4f);
+        DestroyNow(go);
+    }
+}
+
 // A collider that moves every step remembers which body it belongs to; moving one of its
 // ancestors under a body, away again, or that body going, is still seen at the next step.
 TEST_F(RigidbodyTest, AMovingColliderFollowsItsAncestorsToAndFromABody) {
