@@ -10,7 +10,6 @@ namespace engine {
 RS_REGISTER(Component, "Component") {}
 RS_REGISTER(Behaviour, "Behaviour") {}
 
-Transform& Component::GetTransform() const { return m_GameObject->GetTransform(); }
 World& Component::GetWorld() const { return m_GameObject->GetWorld(); }
 const std::string& Component::GetTag() const { return m_GameObject->GetTag(); }
 bool Component::CompareTag(std::string_view tag) const { return m_GameObject->CompareTag(tag); }
@@ -25,8 +24,6 @@ void Behaviour::SetEnabled(bool enabled) {
     if (enabled) world.EnableBehaviour(*this);
     else world.DisableBehaviour(*this);
 }
-
-bool Behaviour::IsActiveAndEnabled() const { return m_Enabled && m_GameObject && m_GameObject->IsActiveInHierarchy() && !m_Destroyed; }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) { return GetWorld().GetRoutines().Start(*this, std::move(routine)); }
 

@@ -113,6 +113,9 @@ private:
 namespace engine {
 // The class kept on the component spares a virtual call per component of every lookup.
 inline bool GameObject::IsLiveComponentOf(const Component* c, const ClassInfo& cls) { return c && !c->m_Destroyed && c->m_Class->IsA(cls); }
+// Inline: game code asks these millions of times a run.
+inline Transform& Component::GetTransform() const { return m_GameObject->GetTransform(); }
+inline bool Behaviour::IsActiveAndEnabled() const { return m_Enabled && m_GameObject && m_GameObject->IsActiveInHierarchy() && !m_Destroyed; }
 template <class T>
 T* Component::GetComponent() const { return m_GameObject->GetComponent<T>(); }
 template <class T>

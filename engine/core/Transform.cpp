@@ -27,7 +27,8 @@ static std::uint64_t g_ReparentCounter = 0;
 
 std::uint64_t Transform::GetReparentCount() { return g_ReparentCounter; }
 
-void Transform::MarkDirty() {
+// Inlined into the setters: the rigs set a dozen joints a figure every frame.
+[[gnu::always_inline]] inline void Transform::MarkDirty() {
     m_ChangeStamp = ++g_ChangeCounter;
     MarkDirtyDown();
 }
@@ -48,9 +49,16 @@ void Transform::StopWatching() {
     m_Watchers = 0;
 }
 
+// Asked for every moving body and collider each step: a clean transform answers from what its
+// last recompute kept; a dirty one walks up only to its first clean ancestor (which answers for
+// the rest of the chain).
 std::uint64_t Transform::GetVersion() const {
+    if (!m_Dirty) return m_CleanVersion;
     std::uint64_t version = m_ChangeStamp;
-    for (const Transform* p = m_Parent; p; p = p->m_Parent) version = std::max(version, p->m_ChangeStamp);
+    for (const Transform* p = m_Parent; p; p = p->m_Parent) {
+        if (!p->m_Dirty) return std::max(version, p->m_CleanVersion);
+        version = std::max(version, p->m_ChangeStamp);
+    }
     return version;
 }
 
@@ -61,10 +69,12 @@ void Transform::Recompute() const {
         m_LocalToWorld = m_Parent->m_LocalToWorld * TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
         m_WorldRotation = glm::normalize(m_Parent->m_WorldRotation * m_LocalRotation);
         m_LossyScale = m_Parent->m_LossyScale * m_LocalScale;
+        m_CleanVersion = std::max(m_ChangeStamp, m_Parent->m_CleanVersion);
     } else {
         m_LocalToWorld = TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
         m_WorldRotation = m_LocalRotation;
         m_LossyScale = m_LocalScale;
+        m_CleanVersion = m_ChangeStamp;
     }
     m_Dirty = false;
 }
@@ -75,7 +85,7 @@ vec3 Transform::GetPosition() const {
 }
 
 void Transform::SetPosition(const vec3& position) {
-    if (m_Parent) SetLocalPosition(vec3(glm::inverse(m_Parent->LocalToWorld()) * vec4(position, 1.f)));
+    if (m_Parent) SetLocalPosition(vec3(m_Parent->WorldToLocal() * vec4(position, 1.f)));
     else SetLocalPosition(position);
 }
 
@@ -112,8 +122,15 @@ void Transform::SetLocalRotation(const quat& r) {
     m_LocalRotation = unit;
     MarkDirty();
 }
+// The failed check's message is built out of the setter's way, so the setter itself stays a
+// leaf a rig's joint writes pay little for.
+[[gnu::cold, gnu::noinline]] static void ReportNotUnit(const Transform& t) {
+    RS_CHECK_FAILED("SetNormalizedLocalRotation needs a unit quaternion on " + t.GetGameObject().GetPath());
+}
+
 void Transform::SetNormalizedLocalRotation(const quat& unit) {
-    if (!RS_CHECK(std::abs(glm::dot(unit, unit) - 1.f) < 1e-4f, "SetNormalizedLocalRotation needs a unit quaternion on " + GetGameObject().GetPath())) {
+    if (!(std::abs(glm::dot(unit, unit) - 1.f) < 1e-4f)) [[unlikely]] {
+        ReportNotUnit(*this);
         SetLocalRotation(unit);
         return;
     }
@@ -135,7 +152,15 @@ const mat4& Transform::LocalToWorld() const {
     Recompute();
     return m_LocalToWorld;
 }
-mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+const mat4& Transform::WorldToLocal() const {
+    Recompute();
+    // A clean transform's version names its world pose: any change to it or above it is a new one.
+    if (m_InverseVersion != m_CleanVersion) {
+        m_WorldToLocal = glm::inverse(m_LocalToWorld);
+        m_InverseVersion = m_CleanVersion;
+    }
+    return m_WorldToLocal;
+}
 vec3 Transform::TransformPoint(const vec3& p) const { return vec3(LocalToWorld() * vec4(p, 1.f)); }
 vec3 Transform::InverseTransformPoint(const vec3& p) const { return vec3(WorldToLocal() * vec4(p, 1.f)); }
 vec3 Transform::TransformDirection(const vec3& d) const { return GetRotation() * d; }
@@ -268,7 +293,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     ApplyParent(parent);
     if (worldPositionStays) {
         if (parent) {
-            m_LocalPosition = vec3(glm::inverse(parent->LocalToWorld()) * vec4(worldPos, 1.f));
+            m_LocalPosition = vec3(parent->WorldToLocal() * vec4(worldPos, 1.f));
             m_LocalRotation = glm::normalize(glm::inverse(parent->GetRotation()) * worldRot);
             const vec3 ps = parent->GetLossyScale();
             m_LocalScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0, ps.z != 0 ? worldScale.z / ps.z : 0};

@@ -50,7 +50,9 @@ public:
     void SetForward(const vec3& forward) { SetRotation(LookRotation(forward, axis::Up)); }
 
     const mat4& LocalToWorld() const;
-    mat4 WorldToLocal() const;
+    /// The inverse of LocalToWorld, kept until this transform or an ancestor changes (the
+    /// children set under one parent, a weapon's points, the cameras of a rig, ask it in turn).
+    const mat4& WorldToLocal() const;
     vec3 TransformPoint(const vec3& p) const;
     vec3 InverseTransformPoint(const vec3& p) const;
     vec3 TransformDirection(const vec3& d) const;          // rotation only
@@ -112,6 +114,9 @@ private:
     quat m_LocalRotation = kIdentityRotation;
     vec3 m_LocalScale{1};
     std::uint64_t m_ChangeStamp = 0;  // the global change counter when this transform last changed
+    // GetVersion as of the last Recompute: the largest stamp of this transform and its ancestors.
+    // Valid while clean, since any change of them marks this transform dirty.
+    mutable std::uint64_t m_CleanVersion = 0;
     TransformChanges* m_ChangeList = nullptr;  // while watched
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
@@ -120,6 +125,8 @@ private:
     mutable quat m_WorldRotation = kIdentityRotation;
     mutable vec3 m_LossyScale{1};
     mutable mat4 m_LocalToWorld{1};
+    mutable mat4 m_WorldToLocal{1};
+    mutable std::uint64_t m_InverseVersion = ~std::uint64_t{0};  // the m_CleanVersion m_WorldToLocal was worked out at
 };
 
 }  // namespace engine

@@ -19,7 +19,6 @@
 namespace engine {
 
 namespace {
-World* g_Current = nullptr;
 constexpr int kUpdate = 0, kFixedUpdate = 1, kLateUpdate = 2;
 constexpr const char* kHookNames[3] = {"Update", "FixedUpdate", "LateUpdate"};
 constexpr std::uint32_t kHookMasks[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
@@ -29,18 +28,13 @@ void ReportHookException(const Component& component, const char* hook, const cha
     Log::Exception(what, "at " + std::string(component.GetClass().name) + "." + hook + " on " + component.DebugPath());
 }
 
-World& World::Current() {
-    if (!g_Current) ReportFatalCheckFailure(__FILE__, __LINE__, "World::HasCurrent()", "World::Current() with no current world");
-    return *g_Current;
+void World::ReportNoCurrentWorld() {
+    ReportFatalCheckFailure(__FILE__, __LINE__, "World::HasCurrent()", "World::Current() with no current world");
 }
 
-World* World::TryCurrent() { return g_Current; }
-
-bool World::HasCurrent() { return g_Current != nullptr; }
-
 World::World(const WorldOptions& options) {
-    m_Previous = g_Current;
-    g_Current = this;
+    m_Previous = s_Current;
+    s_Current = this;
     m_Time.fixedDeltaTime = options.fixedDeltaTime;
     m_Random.Seed(options.seed);
     m_Routines = std::make_unique<RoutineScheduler>();
@@ -87,7 +81,7 @@ void* World::AddStatics(std::size_t index, std::shared_ptr<void> made) {
 
 World::~World() {
     World* previous = m_Previous;
-    g_Current = this;
+    s_Current = this;
     m_TearingDown = true;
     m_Routines->StopAll();
     m_Scenes->UnloadAllNow();
@@ -112,7 +106,7 @@ World::~World() {
         m_Systems.pop_back();
     }
     m_Routines.reset();
-    g_Current = previous;
+    s_Current = previous;
 }
 
 void World::InsertSystem(std::size_t index, std::unique_ptr<EngineSystem> sys) {
@@ -229,19 +223,25 @@ void World::HookList::Compact(int slot) {
     dirty = false;
 }
 
-void World::DispatchHook(int slot) {
+template <class Call>
+void World::DispatchList(int slot, Call call) {
     HookList& list = m_Hooks[slot];
     const std::size_t count = list.items.size();  // behaviours enabled meanwhile wait for the next frame
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = list.items[i];
         if (!b || !b->m_Started) continue;
-        switch (slot) {
-            case kUpdate: InvokeHook(*b, kHookNames[slot], [b] { b->Update(); }); break;
-            case kFixedUpdate: InvokeHook(*b, kHookNames[slot], [b] { b->FixedUpdate(); }); break;
-            default: InvokeHook(*b, kHookNames[slot], [b] { b->LateUpdate(); }); break;
-        }
+        InvokeHook(*b, kHookNames[slot], [b, &call] { call(*b); });
     }
     list.Compact(slot);
+}
+
+// One loop per hook, so the choice of hook is not made again for every behaviour.
+void World::DispatchHook(int slot) {
+    switch (slot) {
+        case kUpdate: DispatchList(slot, [](Behaviour& b) { b.Update(); }); break;
+        case kFixedUpdate: DispatchList(slot, [](Behaviour& b) { b.FixedUpdate(); }); break;
+        default: DispatchList(slot, [](Behaviour& b) { b.LateUpdate(); }); break;
+    }
 }
 
 // --- behaviour state --------------------------------------------------------------------------

@@ -63,10 +63,14 @@ public:
     /// The current world. Calling it with none is a failed check that stops the program (there
     /// is no world to fall back on): objects reach their world through their scene
     /// (GameObject::GetWorld), and code that may run without one asks TryCurrent.
-    static World& Current();
+    static World& Current() {
+        // Asked millions of times a run (every Time::DeltaTime): inline, the failure out of line.
+        if (!s_Current) [[unlikely]] ReportNoCurrentWorld();
+        return *s_Current;
+    }
     /// The current world, or null.
-    static World* TryCurrent();
-    static bool HasCurrent();
+    static World* TryCurrent() { return s_Current; }
+    static bool HasCurrent() { return s_Current != nullptr; }
 
     /// One frame, in this order: systems' BeginFrame (input) -> scene operations -> pending Starts
     /// -> due physics steps (FixedUpdate hooks, systems' FixedStep, fixed-step routines) -> Update
@@ -156,6 +160,8 @@ public:
 
 private:
     friend class SceneManager;
+    inline static World* s_Current = nullptr;
+    [[noreturn]] static void ReportNoCurrentWorld();
     struct HookList {
         std::vector<Behaviour*> items;
         bool dirty = false;
@@ -173,6 +179,8 @@ private:
     void RunSystems(void (EngineSystem::*phase)());
     void RunPendingStarts();
     void DispatchHook(int slot);
+    template <class Call>
+    void DispatchList(int slot, Call call);
     void RunFixedStep();
     void ProcessDestroyQueue();
     void DestroyObjectNow(GameObject& go);

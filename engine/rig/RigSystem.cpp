@@ -32,7 +32,8 @@ void RigSystem::Render() { Step(Time::DeltaTime()); }
 
 void RigSystem::Step(float dt) {
     for (TargetGroup* g : m_Groups) g->UpdateTransform();
-    for (VirtualCamera* c : m_Cameras) c->UpdateCamera(dt);
+    FollowTurn shared;  // for this step only: what it names cannot go away during it
+    for (VirtualCamera* c : m_Cameras) c->UpdateCamera(dt, &shared);
     for (CameraBrain* b : m_Brains) b->UpdateBrain(dt);
 }
 

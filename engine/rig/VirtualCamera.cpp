@@ -60,13 +60,25 @@ void VirtualCamera::OnDisable() {
     if (auto* rig = World::Current().FindSystem<RigSystem>()) rig->Remove(*this);
 }
 
-void VirtualCamera::UpdateCamera(float dt) {
+quat VirtualCamera::FollowTurnOf(const Transform& follow, FollowTurn* shared) const {
+    if (!shared || m_FollowSpace == FollowSpace::World) return OffsetRotation(follow, m_FollowSpace);
+    // The same target, space and pose give the same turn, bit for bit.
+    const std::uint64_t version = follow.GetVersion();
+    if (shared->target != &follow || shared->space != m_FollowSpace || shared->version != version)
+        *shared = FollowTurn{&follow, version, m_FollowSpace, OffsetRotation(follow, m_FollowSpace)};
+    return shared->rotation;
+}
+
+void VirtualCamera::UpdateCamera(float dt) { UpdateCamera(dt, nullptr); }
+
+void VirtualCamera::UpdateCamera(float dt, FollowTurn* shared) {
     Transform& t = GetTransform();
     vec3 position = t.GetPosition();
     quat rotation = t.GetRotation();
     const bool damp = m_HasPose && dt > 0;
     if (const Transform* follow = m_Follow.Get()) {
-        const vec3 desired = follow->GetPosition() + OffsetRotation(*follow, m_FollowSpace) * m_FollowOffset;
+        const quat turn = FollowTurnOf(*follow, shared);
+        const vec3 desired = follow->GetPosition() + turn * m_FollowOffset;
         position = damp ? position + (desired - position) * DampFactor(m_FollowDamping, dt) : desired;
     }
     if (const Transform* lookAt = m_LookAt.Get()) {

@@ -18,6 +18,16 @@ enum class FollowSpace {
     Target,     // turned with the target's full rotation
 };
 
+/// The turn of a follow offset worked out for one target at one version of its pose. A rig step
+/// hands one to each camera in turn, so cameras that follow the same target (a runner's cameras
+/// all follow its body) work it out once.
+struct FollowTurn {
+    const Transform* target = nullptr;
+    std::uint64_t version = 0;
+    FollowSpace space = FollowSpace::World;
+    quat rotation = kIdentityRotation;
+};
+
 /// A camera description the real camera can show: the real camera (its CameraBrain) shows the
 /// enabled virtual camera of highest priority. Each frame, after every LateUpdate, a virtual
 /// camera moves its own transform towards its follow target plus an offset and turns it towards
@@ -61,6 +71,8 @@ public:
 private:
     friend class RigSystem;
     friend class CameraBrain;
+    void UpdateCamera(float dt, FollowTurn* shared);
+    quat FollowTurnOf(const Transform& follow, FollowTurn* shared) const;
     mutable CameraState m_State;
     mutable Ref<CameraNoise> m_PendingNoise;  // noise still to add to m_State (its clock already moved)
     bool m_HasPose = false;

@@ -330,6 +330,100 @@ TEST(TransformVersionTest, GrowsOnEveryChangeOfTheWorldPoseIncludingAnAncestors)
     EXPECT_EQ(t.GetVersion(), seen);  // reading changes nothing
 }
 
+// A clean transform answers its version from what its last recompute kept, a dirty one from its
+// first clean ancestor: whichever part of the chain was read in between, a change anywhere above
+// (or at) a transform is its version at once, and a change beside or below it is not.
+TEST(TransformVersionTest, KeptVersionsFollowEveryChangeAboveWhateverWasReadInBetween) {
+    WorldScope world;
+    GameObject* objects[4] = {GameObject::Create("A"), GameObject::Create("B"), GameObject::Create("C"), GameObject::Create("D")};
+    Transform* chain[4];
+    for (int i = 0; i < 4; ++i) {
+        chain[i] = &objects[i]->GetTransform();
+        if (i > 0) chain[i]->SetParent(chain[i - 1], false);
+    }
+    Transform& leaf = *chain[3];
+    Transform& beside = GameObject::Create("E")->GetTransform();
+    beside.SetParent(chain[1], false);
+    Transform& below = GameObject::Create("F")->GetTransform();
+    below.SetParent(&leaf, false);
+
+    enum class Read { Nothing, Leaf, Changed, Between };  // what is read after the change, before the leaf's version
+    float step = 0;
+    for (int changed = 0; changed < 4; ++changed)
+        for (bool cleanBefore : {true, false})
+            for (Read read : {Read::Nothing, Read::Leaf, Read::Changed, Read::Between}) {
+                const std::string what = "change at " + std::to_string(changed) + (cleanBefore ? ", all read before" : ", nothing read before") +
+                                         ", read after " + std::to_string(static_cast<int>(read));
+                if (cleanBefore) {
+                    (void)leaf.GetPosition();
+                    (void)below.GetPosition();
+                    (void)beside.GetPosition();
+                }
+                const std::uint64_t before = leaf.GetVersion();
+                const std::uint64_t besideBefore = beside.GetVersion();
+                chain[changed]->SetLocalPosition({step += 1, 0, 0});
+                if (read == Read::Leaf) (void)leaf.GetPosition();
+                if (read == Read::Changed) (void)chain[changed]->GetPosition();
+                if (read == Read::Between && changed < 3) (void)chain[(changed + 3) / 2]->GetPosition();
+                EXPECT_GT(leaf.GetVersion(), before) << what;
+                EXPECT_EQ(leaf.GetVersion(), chain[changed]->GetVersion()) << what << ": the latest change above is the version";
+                EXPECT_EQ(below.GetVersion(), leaf.GetVersion()) << what;
+                EXPECT_EQ(beside.GetVersion(), changed <= 1 ? chain[changed]->GetVersion() : besideBefore) << what;
+                const std::uint64_t seen = leaf.GetVersion();
+                (void)below.GetPosition();
+                below.SetLocalPosition({0, step, 0});
+                EXPECT_EQ(leaf.GetVersion(), seen) << what << ": reads and a change below change nothing";
+            }
+
+    // Moved under a parent that changed since: the new parent's changes are its changes.
+    Transform& other = GameObject::Create("O")->GetTransform();
+    (void)leaf.GetPosition();
+    other.SetLocalPosition({0, 0, 5});
+    (void)other.GetPosition();
+    leaf.SetParent(&other, true);
+    const std::uint64_t afterMove = leaf.GetVersion();
+    EXPECT_GE(afterMove, other.GetVersion());
+    (void)leaf.GetPosition();
+    other.SetLocalPosition({0, 0, 6});
+    EXPECT_GT(leaf.GetVersion(), afterMove);
+    EXPECT_EQ(leaf.GetVersion(), other.GetVersion());
+}
+
+// The inverse a transform keeps is the one of its pose now, bit for bit, whatever changed above
+// it since it was last worked out; children placed in world space under it land where asked.
+TEST(TransformVersionTest, KeptInverseFollowsEveryChangeAboveIt) {
+    WorldScope world;
+    Transform& top = GameObject::Create("Top")->GetTransform();
+    Transform& mid = GameObject::Create("Mid")->GetTransform();
+    Transform& leaf = GameObject::Create("Leaf")->GetTransform();
+    Transform& other = GameObject::Create("Other")->GetTransform();
+    mid.SetParent(&top, false);
+    leaf.SetParent(&mid, false);
+    other.SetLocalPosition({0, 0, 9});
+    const struct {
+        const char* what;
+        void (*change)(Transform& top, Transform& mid, Transform& other);
+    } cases[] = {
+        {"nothing", [](Transform&, Transform&, Transform&) {}},
+        {"the top moved", [](Transform& t, Transform&, Transform&) { t.SetLocalPosition({3, 1, -2}); }},
+        {"the middle turned", [](Transform&, Transform& m, Transform&) { m.SetLocalRotation(EulerToQuat({0, 40, 10})); }},
+        {"the top scaled", [](Transform& t, Transform&, Transform&) { t.SetLocalScale({2, 1, 0.5f}); }},
+        {"the middle set in world space", [](Transform&, Transform& m, Transform&) { m.SetPosition({-4, 2, 7}); }},
+        {"the middle moved under another", [](Transform&, Transform& m, Transform& o) { m.SetParent(&o, true); }},
+        {"the other moved", [](Transform&, Transform&, Transform& o) { o.SetLocalPosition({1, 0, 2}); }},
+    };
+    for (const auto& c : cases) {
+        (void)mid.WorldToLocal();  // kept before the change
+        c.change(top, mid, other);
+        const mat4 inverse = glm::inverse(mid.LocalToWorld());
+        EXPECT_TRUE(SameBits(mid.WorldToLocal(), inverse)) << c.what;
+        EXPECT_TRUE(SameBits(mid.WorldToLocal(), inverse)) << c.what << ", asked again";
+        leaf.SetPosition({5, 6, 7});
+        EXPECT_NEAR(glm::distance(leaf.GetPosition(), vec3(5, 6, 7)), 0.f, 1e-4f) << c.what;
+        EXPECT_TRUE(SameBits(leaf.GetLocalPosition(), vec3(inverse * vec4(5, 6, 7, 1)))) << c.what;
+    }
+}
+
 // Scripts set a pose every frame whether it changed or not (a wall put at the gun's range, a
 // figure scaled to its muscle): only a value it does not hold yet is a change.
 TEST(TransformVersionTest, SettingWhatItHoldsBitForBitIsNoChange) {

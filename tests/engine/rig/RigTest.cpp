@@ -156,6 +156,62 @@ TEST_F(RigTest, TheHeadingOffsetFollowsATargetThatTurnsAfterRunningStraight) {
     }
 }
 
+// A rig step works a target's follow turn out once for the cameras that follow it: each camera
+// lands where it would have, updated on its own, bit for bit, whether the target turns, moves,
+// stays, is followed in another space, or is itself a camera the step moves in between.
+TEST_F(RigTest, CamerasFollowingOneTargetLandWhereEachWouldAlone) {
+    GameObject* runner = MakeObject("Runner");
+    GameObject* other = MakeObject("Other");
+    other->GetTransform().SetPosition({-3, 0, 4});
+    constexpr int kRunner = -1, kOther = -2;  // else the index of the camera followed
+    const struct {
+        const char* name;
+        FollowSpace space;
+        int follows;
+    } setups[] = {
+        {"before the camera it follows", FollowSpace::TargetYaw, 1},
+        {"followed, in world axes", FollowSpace::World, kRunner},
+        {"after the camera it follows", FollowSpace::TargetYaw, 1},
+        {"yaw", FollowSpace::TargetYaw, kRunner},
+        {"full", FollowSpace::Target, kRunner},
+        {"yaw again", FollowSpace::TargetYaw, kRunner},
+        {"yaw of the other", FollowSpace::TargetYaw, kOther},
+        {"full of the other", FollowSpace::Target, kOther},
+    };
+    // The rig updates its cameras in the order they were enabled; the ones alone, by hand below.
+    std::vector<VirtualCamera*> rig, alone;
+    for (std::vector<VirtualCamera*>* list : {&rig, &alone}) {
+        for (const auto& setup : setups) list->push_back(Vcam(setup.name, 10));
+        for (std::size_t i = 0; i < std::size(setups); ++i) {
+            VirtualCamera* v = (*list)[i];
+            const int follows = setups[i].follows;
+            v->SetFollow(follows == kRunner  ? &runner->GetTransform()
+                         : follows == kOther ? &other->GetTransform()
+                                             : &(*list)[static_cast<std::size_t>(follows)]->GetTransform());
+            v->SetLookAt(&runner->GetTransform());
+            v->m_FollowSpace = setups[i].space;
+            v->m_FollowOffset = {1, 3, -6};
+        }
+    }
+    for (VirtualCamera* v : alone) v->SetEnabled(false);
+
+    const struct {
+        vec3 position;
+        vec3 euler;
+    } frames[] = {{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 1}, {0, 0, 0}}, {{0, 0, 2}, {0, 15, 0}}, {{0.5f, 0, 3}, {10, 30, 5}}, {{0.5f, 0, 3}, {10, 30, 5}}, {{1, 1, 4}, {0, -20, 0}}};
+    for (const auto& frame : frames) {
+        runner->GetTransform().SetPosition(frame.position);
+        runner->GetTransform().SetEulerAngles(frame.euler);
+        other->GetTransform().Rotate({0, 7, 0});
+        Step();
+        for (VirtualCamera* v : alone) v->UpdateCamera(0.02f);
+        for (std::size_t i = 0; i < rig.size(); ++i) {
+            EXPECT_TRUE(SameBits(rig[i]->GetTransform().GetPosition(), alone[i]->GetTransform().GetPosition())) << setups[i].name;
+            EXPECT_TRUE(SameBits(rig[i]->GetTransform().GetRotation(), alone[i]->GetTransform().GetRotation())) << setups[i].name;
+        }
+    }
+}
+
 TEST_F(RigTest, FollowDampingClosesTheGapOverItsTimeAndLookAtAims) {
     GameObject* target = MakeObject("Runner");
     VirtualCamera* v = Vcam("Follow", 10);
