@@ -46,6 +46,8 @@ void Spline::Set(std::vector<vec3> points, bool closed, SplineType type, const v
     m_Chords.clear();
     m_Tree.clear();
     m_LeafStarts.clear();
+    m_LeafClearance.clear();
+    m_Reach = 0;
     m_LeafBase = 1;
     m_Length = 0;
     m_ChordSag = 0;
@@ -158,6 +160,46 @@ void Spline::BuildTree() {
         const Box& l = m_Tree[static_cast<std::size_t>(2 * node)];
         const Box& r = m_Tree[static_cast<std::size_t>(2 * node + 1)];
         m_Tree[static_cast<std::size_t>(node)] = {glm::min(l.min, r.min), glm::max(l.max, r.max)};
+    }
+    const vec3 reach = glm::max(glm::abs(m_Tree[1].min), glm::abs(m_Tree[1].max));
+    m_Reach = std::max({reach.x, reach.y, reach.z});
+    BuildClearances();
+}
+
+namespace {
+
+/// The squared gap between two boxes (nought where they touch or overlap; infinite to an
+/// empty box).
+float BoxGap2(const vec3& aMin, const vec3& aMax, const vec3& bMin, const vec3& bMax) {
+    const vec3 gap = glm::max(glm::max(aMin - bMax, bMin - aMax), vec3(0));
+    return glm::dot(gap, gap);
+}
+
+}  // namespace
+
+void Spline::BuildClearances() {
+    const int leaves = static_cast<int>(m_LeafStarts.size());
+    m_LeafClearance.assign(static_cast<std::size_t>(leaves), std::numeric_limits<float>::infinity());
+    for (int leaf = 0; leaf < leaves; ++leaf) {
+        const Box& own = m_Tree[static_cast<std::size_t>(m_LeafBase + leaf)];
+        const int first = leaf - kNearLeaves, last = leaf + kNearLeaves;  // the window
+        // The nearest box of a leaf outside the window: down the tree, past the nodes wholly
+        // inside the window and those no nearer than the nearest found so far.
+        float least = std::numeric_limits<float>::infinity();
+        WalkTree([&](int node, int from, int count) {
+            if (from >= first && from + count - 1 <= last) return TreeStep::Skip;
+            const Box& box = m_Tree[static_cast<std::size_t>(node)];
+            const float gap2 = BoxGap2(own.min, own.max, box.min, box.max);
+            if (std::isnan(gap2)) {  // a curve through non-finite points: never certain
+                least = 0;
+                return TreeStep::Stop;
+            }
+            if (!(gap2 < least)) return TreeStep::Skip;
+            if (node < m_LeafBase) return TreeStep::Enter;
+            least = gap2;
+            return TreeStep::Skip;
+        });
+        m_LeafClearance[static_cast<std::size_t>(leaf)] = std::sqrt(least) * (1.f - 1e-4f);
     }
 }
 
@@ -294,6 +336,7 @@ SplineSample Spline::ProjectFrom(int seedLeaf, const vec3& point) const {
     float best = std::numeric_limits<float>::max();
     int bestSegment = 0;
     float bestU = 0;
+    if (ScanWindow(seedLeaf, point, bound, seedSegment, seedU, best, bestSegment, bestU)) return Refine(bestSegment, bestU, best, point);
     int stack[64];  // a depth-first walk holds at most one node per level plus one
     int top = 0;
     stack[top++] = 1;
@@ -318,6 +361,30 @@ SplineSample Spline::ProjectFrom(int seedLeaf, const vec3& point) const {
     return Refine(bestSegment, bestU, best, point);
 }
 
+bool Spline::ScanWindow(int seedLeaf, const vec3& point, float bound, int seedSegment, float seedU, float& best, int& bestSegment, float& bestU) const {
+    // Every chord outside the window is at least the clearance from the seed leaf's box, and
+    // the point is no further from that box than from the seed's nearest chord point, so such a
+    // chord is at least (clearance - sqrt(bound)) from the point. When that is more than
+    // sqrt(bound), with room for rounding, none of them is as near as the seed's and the window
+    // holds the answer; inside it leaves are scanned in curve order, pruned by their boxes as
+    // the tree walk prunes them, which gives the walk's (and the full scan's) chord.
+    const float margin = 1e-3f * (1.f + std::max({std::abs(point.x), std::abs(point.y), std::abs(point.z), m_Reach}));
+    if (!(std::sqrt(bound) * (2.f + 1e-3f) + margin < m_LeafClearance[static_cast<std::size_t>(seedLeaf)])) return false;
+    const int first = std::max(0, seedLeaf - kNearLeaves);
+    const int last = std::min(static_cast<int>(m_LeafStarts.size()) - 1, seedLeaf + kNearLeaves);
+    for (int leaf = first; leaf <= last; ++leaf) {
+        if (LowerBound(m_Tree[static_cast<std::size_t>(m_LeafBase + leaf)], point) > std::min(bound, best)) continue;
+        if (leaf != seedLeaf) {
+            ScanLeaf(leaf, point, best, bestSegment, bestU);
+        } else if (bound < best) {
+            best = bound;
+            bestSegment = seedSegment;
+            bestU = seedU;
+        }
+    }
+    return true;
+}
+
 SplineSample Spline::Project(const vec3& point) const {
     if (m_Segments.empty()) return Evaluate(0);
     return ProjectFrom(NearestLeafGuess(point), point);
@@ -330,25 +397,12 @@ SplineSample Spline::ProjectNear(const vec3& point, float hintDistance) const {
 
 bool Spline::LeavesBeyond(int first, int end, const vec3& point, float bound2) const {
     // Down the tree from the root, into a node only where it overlaps the leaves asked about
-    // and its box is not already beyond the bound.
-    int stack[64];  // a depth-first walk holds at most one node per level plus one
-    int top = 0;
-    stack[top++] = 1;
-    while (top > 0) {
-        const int node = stack[--top];
-        int level = 1, from = node;  // the leaves under the node: [from, from + level)
-        while (from < m_LeafBase) {
-            from *= 2;
-            level *= 2;
-        }
-        from -= m_LeafBase;
-        if (from >= end || from + level <= first) continue;
-        if (LowerBound(m_Tree[static_cast<std::size_t>(node)], point) > bound2) continue;
-        if (node >= m_LeafBase) return false;  // a leaf within reach
-        stack[top++] = 2 * node + 1;
-        stack[top++] = 2 * node;
-    }
-    return true;
+    // and its box is not already beyond the bound; it stops at a leaf within reach.
+    return WalkTree([&](int node, int from, int count) {
+        if (from >= end || from + count <= first) return TreeStep::Skip;
+        if (LowerBound(m_Tree[static_cast<std::size_t>(node)], point) > bound2) return TreeStep::Skip;
+        return node >= m_LeafBase ? TreeStep::Stop : TreeStep::Enter;
+    });
 }
 
 SplineSide Spline::SideOf(const vec3& centre, float radius, float distance, float hintDistance) const {

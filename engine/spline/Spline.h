@@ -130,6 +130,9 @@ private:
     };
     /// Chords per leaf of the bounding tree.
     static constexpr int kLeafChords = 8;
+    /// Leaves each side of a search's seed leaf that a near search scans without the tree (its
+    /// window), when the seed's clearance shows nothing outside the window can be nearer.
+    static constexpr int kNearLeaves = 3;
 
     vec3 PointAt(const Segment& s, float u) const { return s.c0 + u * (s.c1 + u * (s.c2 + u * s.c3)); }
     vec3 DerivativeAt(const Segment& s, float u) const { return s.c1 + u * (2.f * s.c2 + 3.f * u * s.c3); }
@@ -154,9 +157,40 @@ private:
     /// Newton from the nearest chord point onto the curve itself, then the sample there.
     SplineSample Refine(int segment, float chordU, float chordBest, const vec3& point) const;
     SplineSample MakeSample(int segment, float u, float distance) const;
+    enum class TreeStep : std::uint8_t { Skip, Enter, Stop };
+    /// Depth first down the bounding tree from its root, in curve order: `visit(node, from,
+    /// count)`, given the node's leaves [from, from + count), says whether to skip the node,
+    /// enter it or stop the walk. False when the walk was stopped.
+    template <class Visit>
+    bool WalkTree(Visit visit) const {
+        int stack[64];  // a depth-first walk holds at most one node per level plus one
+        int top = 0;
+        stack[top++] = 1;
+        while (top > 0) {
+            const int node = stack[--top];
+            int from = node, count = 1;
+            while (from < m_LeafBase) {
+                from *= 2;
+                count *= 2;
+            }
+            const TreeStep step = visit(node, from - m_LeafBase, count);
+            if (step == TreeStep::Stop) return false;
+            if (step == TreeStep::Skip || node >= m_LeafBase) continue;
+            stack[top++] = 2 * node + 1;
+            stack[top++] = 2 * node;  // the left one first: curve order
+        }
+        return true;
+    }
     /// True when every chord of the leaves [first, end) is further than sqrt(`bound2`) from
     /// `point` (by their boxes alone).
     bool LeavesBeyond(int first, int end, const vec3& point, float bound2) const;
+    /// The nearest chord point among the leaves of the seed's window, in curve order, when the
+    /// seed leaf's nearest chord (squared distance `bound`) is so near that every chord outside
+    /// the window is further: false when that is not certain (the tree must be walked).
+    bool ScanWindow(int seedLeaf, const vec3& point, float bound, int seedSegment, float seedU, float& best, int& bestSegment, float& bestU) const;
+    /// How far every leaf outside a leaf's window is from that leaf's box at least (rounded
+    /// down): m_LeafClearance.
+    void BuildClearances();
 
     std::vector<vec3> m_Points;
     std::vector<Segment> m_Segments;
@@ -167,6 +201,11 @@ private:
     /// the padding leaves are empty boxes).
     std::vector<Box> m_Tree;
     std::vector<float> m_LeafStarts;  // distance along the curve where each leaf's chords start
+    /// Per leaf: no chord of a leaf more than kNearLeaves away in curve order comes nearer to
+    /// the leaf's box than this (infinite when there is none); a point nearer to one of the
+    /// leaf's chords than half of it has its nearest chord in the leaf's window.
+    std::vector<float> m_LeafClearance;
+    float m_Reach = 0;  // the largest coordinate of the tree's boxes, for rounding margins
     int m_LeafBase = 1;
     bool m_Closed = false;
     SplineType m_Type = SplineType::CatmullRom;

@@ -79,8 +79,6 @@ const Game::RunnerShooterController::ShootData* ArmyShootData() {
 
 float Relative(float amount, float current) { return amount / std::max(current, 0.01f); }
 
-bool IsUnder(const engine::GameObject& object, const engine::Transform& root) { return object.GetTransform().IsChildOf(root); }
-
 /// The first active object with the tag at or below `root` (depth first, in child order).
 const engine::GameObject* FindTagged(const engine::Transform& root, std::string_view tag) {
     const engine::GameObject& object = root.GetGameObject();
@@ -273,6 +271,16 @@ bool WalkOrder(const engine::Component& component, std::vector<int>& key) {
 
 }  // namespace
 
+bool TrackView::IsUnderRunner(Gathered& gathered, const engine::Transform& runnerRoot) {
+    const std::uint64_t stamp = engine::Transform::GetReparentCount();
+    if (gathered.underRunnerStamp != stamp || gathered.underRunnerRoot != &runnerRoot) {
+        gathered.underRunner = gathered.thing.Get()->GetTransform().IsChildOf(runnerRoot);
+        gathered.underRunnerStamp = stamp;
+        gathered.underRunnerRoot = &runnerRoot;
+    }
+    return gathered.underRunner;
+}
+
 std::vector<TrackView::Gathered>& TrackView::Gather() {
     const std::uint64_t stamp = Interactable::GetPopulationStamp();
     if (m_Gathered && stamp == m_GatheredStamp) return m_Things;
@@ -300,7 +308,7 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
     const RunnerGenerator::HorizontalMovementSystem* steering = FindSteering(runner);
     const engine::GameObject* container = runner.m_MovementContainer.Get();
     if (!steering || !container) return false;
-    const TrackFrame track = TrackFrame::OfLevel();
+    const TrackFrame track = TrackFrame::OfLevel().Pinned();  // a look moves nothing
 
     // The runner's footprint: the army's own colliders (the trigger that meets gates, money and
     // obstacles), else a body-sized box around the container.
@@ -334,7 +342,7 @@ bool TrackView::Look(Runner& runner, LaneSituation& situation, std::vector<LaneT
         const Interactable* alive = gathered.thing.Get();
         if (!alive || !alive->GetGameObject().IsActiveInHierarchy()) continue;  // gone, or switched off
         const Interactable& thing = *alive;
-        if (IsUnder(thing.GetGameObject(), runnerRoot)) continue;
+        if (IsUnderRunner(gathered, runnerRoot)) continue;
         LaneThing lane;
         lane.kind = gathered.kind;
         switch (gathered.kind) {

@@ -17,7 +17,8 @@
 // from where it was (the same answer as from scratch, found sooner), or not at all while the
 // track can tell from a ball around its box that it is wholly behind the runner or beyond the
 // look-ahead (a passed obstacle driving off, one far ahead): Look would pass it over, and its
-// stale extent is measured afresh when it comes back in reach. The extents live beside
+// stale extent is measured afresh when it comes back in reach. Whether a thing is under the
+// runner (taken along, not ahead) is kept until anything is re-parented. The extents live beside
 // the thing they measure (one per collider, in its order), so the bot's look at a hundred
 // things a frame makes no lookup in a table by id.
 #include <cstdint>
@@ -30,6 +31,7 @@
 namespace engine {
 class Collider;
 class GameObject;
+class Transform;
 }  // namespace engine
 namespace Vorlek::RunnerGenerator {
 class GateDefault;
@@ -107,7 +109,15 @@ private:
         LaneThing::Kind kind = LaneThing::Kind::Wall;
         std::vector<int> walkOrder;
         std::vector<Extent> extents;  // its colliders'
+        /// Whether it is under the runner's root, as found while no transform has been
+        /// re-parented since (Transform::GetReparentCount) and the root was the same.
+        bool underRunner = false;
+        std::uint64_t underRunnerStamp = ~std::uint64_t{0};
+        const engine::Transform* underRunnerRoot = nullptr;
     };
+    /// Whether the thing is under the runner's root: kept until something is re-parented (a
+    /// hundred times in a level of thousands of looks), so no walk up its parents each look.
+    static bool IsUnderRunner(Gathered& gathered, const engine::Transform& runnerRoot);
     /// The woken interactables of the loaded scenes of the kinds the bot looks at, active or not,
     /// in the order a walk of the world finds them.
     std::vector<Gathered>& Gather();

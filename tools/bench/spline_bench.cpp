@@ -1,6 +1,7 @@
 // Spline and path follower costs: evaluation at a distance, nearest point to a position (from
-// scratch, from a hint, and the full scan it must match), the side of a distance a ball lies
-// on, one follower frame, and building a road-length spline.
+// scratch, from a hint, the eight corners of the bot's footprint, and the full scan it must
+// match), the side of a distance a ball lies on, one follower frame, and building a road-length
+// spline.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,6 +68,34 @@ void BM_SplineProjectNear(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplineProjectNear);
+
+// The bot's footprint each frame: the eight corners of the army's box (2.2 x 1.6 x 2.2, steered
+// across the road and turned up to 20 degrees), each found from the one before, as the track
+// view measures them.
+void BM_SplineProjectBoxCorners(benchmark::State& state) {
+    Spline s(Track(), false);
+    const vec3 half(1.1f, 0.8f, 1.1f);
+    float d = 5, phase = 0, last = 5;
+    for (auto _ : state) {
+        const SplineSample at = s.Evaluate(d);
+        const float side = 3.5f * std::sin(phase);
+        const vec3 centre = at.position + side * at.Right() + 0.8f * at.up;
+        const quat rotation = at.Rotation() * glm::angleAxis(glm::radians(20.f * std::cos(phase)), axis::Up);
+        float hint = last, lo = 1e9f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const vec3 local((corner & 1 ? 1.f : -1.f) * half.x, (corner & 2 ? 1.f : -1.f) * half.y, (corner & 4 ? 1.f : -1.f) * half.z);
+            const SplineSample p = s.ProjectNear(centre + rotation * local, hint);
+            hint = p.distance;
+            lo = std::min(lo, p.distance);
+            benchmark::DoNotOptimize(p);
+        }
+        last = lo;
+        d += 0.125f;
+        phase += 0.03f;
+        if (d > s.GetLength() - 5) d = last = 5;
+    }
+}
+BENCHMARK(BM_SplineProjectBoxCorners);
 
 // Whether a thing well behind is still behind (what lets the bot skip measuring it).
 void BM_SplineSideOf(benchmark::State& state) {

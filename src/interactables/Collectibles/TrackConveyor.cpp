@@ -55,7 +55,7 @@ float TrackConveyor::EndDistance() const {
 }
 
 void TrackConveyor::FixedUpdate() {
-    const TrackFrame track = TrackFrame::OfLevel();
+    const TrackFrame track = TrackFrame::OfLevel().Pinned();  // moving the riders moves no road
     const float start = StartDistance(), end = EndDistance();
     const float recycleBefore = RunnerDistance() - m_RecycleBehind;  // nothing here moves the runner
     std::erase_if(m_Riders, [&](Rider& entry) {

@@ -20,8 +20,20 @@ TrackFrame TrackFrame::OfLevel() {
     return TrackFrame(follower ? follower->GetPath() : nullptr);
 }
 
+TrackFrame TrackFrame::Pinned() const {
+    TrackFrame pinned = *this;
+    pinned.m_Pinned = Curve();
+    return pinned;
+}
+
+const engine::Spline* TrackFrame::Curve() const {
+    if (m_Pinned) return m_Pinned;
+    const engine::SplinePath* path = m_Path.Get();
+    return path ? &path->GetSpline() : nullptr;
+}
+
 engine::SplineSample TrackFrame::SampleAt(float distance) const {
-    if (const engine::SplinePath* path = m_Path.Get()) return path->Evaluate(distance);
+    if (const engine::Spline* curve = Curve()) return curve->Evaluate(distance);
     engine::SplineSample straight;
     straight.position = {0, 0, distance};
     straight.distance = distance;
@@ -38,19 +50,19 @@ TrackPoint Across(const engine::vec3& world, const engine::SplineSample& s) {
 }  // namespace
 
 TrackPoint TrackFrame::ToTrack(const engine::vec3& world) const {
-    const engine::SplinePath* path = m_Path.Get();
-    if (!path) return {world.z, world.x, world.y};
-    return Across(world, path->Project(world));
+    const engine::Spline* curve = Curve();
+    if (!curve) return {world.z, world.x, world.y};
+    return Across(world, curve->Project(world));
 }
 
 TrackPoint TrackFrame::ToTrack(const engine::vec3& world, float hintDistance) const {
-    const engine::SplinePath* path = m_Path.Get();
-    if (!path) return {world.z, world.x, world.y};
-    return Across(world, path->ProjectNear(world, hintDistance));
+    const engine::Spline* curve = Curve();
+    if (!curve) return {world.z, world.x, world.y};
+    return Across(world, curve->ProjectNear(world, hintDistance));
 }
 
 engine::SplineSide TrackFrame::SideOf(const engine::vec3& centre, float radius, float distance, float hintDistance) const {
-    if (const engine::SplinePath* path = m_Path.Get()) return path->SideOf(centre, radius, distance, hintDistance);
+    if (const engine::Spline* curve = Curve()) return curve->SideOf(centre, radius, distance, hintDistance);
     // The straight track: distance is z. The guard keeps the answer past the rounding of points
     // taken around the centre.
     const float guard = 0.01f + 1e-4f * std::abs(distance);

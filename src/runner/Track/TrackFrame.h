@@ -28,6 +28,11 @@ public:
 
     bool HasPath() const { return static_cast<bool>(m_Path); }
     const engine::SplinePath* GetPath() const { return m_Path.Get(); }
+    /// The same frame with its path's curve taken now, for a run of questions in which nothing
+    /// can move or change the path (one look of the bot at its frame): the same answers, without
+    /// the path checking its points and pose for changes at every question. Not to be kept past
+    /// that run.
+    TrackFrame Pinned() const;
 
     TrackPoint ToTrack(const engine::vec3& world) const;
     /// The same point as ToTrack, found faster when `hintDistance` is near its distance (where a
@@ -46,7 +51,12 @@ public:
     engine::quat RotationAt(float distance) const { return SampleAt(distance).Rotation(); }
 
 private:
+    /// The curve questions are asked of: the pinned one, else the path's as it is now; null on
+    /// the straight track.
+    const engine::Spline* Curve() const;
+
     engine::Ref<engine::SplinePath> m_Path;
+    const engine::Spline* m_Pinned = nullptr;
 };
 
 }  // namespace Vorlek::RunnerGenerator

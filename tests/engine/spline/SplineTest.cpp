@@ -29,6 +29,14 @@ std::vector<vec3> Hairpins() {
     return points;
 }
 
+/// A level-length road winding left and right: many leaves of the search's tree, so a search
+/// near the road settles inside its seed's window without walking the tree.
+std::vector<vec3> WindingRoad() {
+    std::vector<vec3> points;
+    for (int i = 0; i < 60; ++i) points.push_back({6.f * std::sin(0.7f * static_cast<float>(i)), 0.2f * static_cast<float>(i % 5), 8.f * static_cast<float>(i)});
+    return points;
+}
+
 std::vector<vec3> UnevenBend() { return {{0, 0, 0}, {0, 0, 2}, {0.5f, 0, 3}, {6, 0, 14}, {6, 0, 15}, {0, 0, 30}, {-1, 0, 31}}; }
 
 void ExpectNear(const vec3& a, const vec3& b, float tolerance) {
@@ -214,7 +222,10 @@ TEST(SplineTest, DegenerateInputGivesFiniteAnswers) {
 }
 
 // The nearest-point search walks a tree of boxes around the chords and skips what is further
-// than its best so far; started from a hint it seeds that bound elsewhere. Either way it must
+// than its best so far; started from a hint it seeds that bound elsewhere, and on a long curve
+// it scans only the leaves around the seed when the seed's clearance shows that nothing outside
+// them can be nearer (the winding road and the big loop; near the loop's seam and between the
+// hairpins' legs it cannot tell, and walks the tree). Either way it must
 // land on exactly the chord a scan of every chord finds (the first of equally near ones), so
 // every answer is compared bit for bit with the full scan, with hints right, wrong and absurd.
 TEST(SplineTest, TheTreeSearchAndEveryHintGiveTheFullScansAnswer) {
@@ -227,6 +238,8 @@ TEST(SplineTest, TheTreeSearchAndEveryHintGiveTheFullScansAnswer) {
         {"the S bend closed", Spline(UnevenBend(), true)},
         {"a loop", Spline(Circle(9, 12), true)},
         {"hairpins", Spline(Hairpins(), false)},
+        {"a winding road", Spline(WindingRoad(), false)},
+        {"a big loop", Spline(Circle(40, 60), true)},
         {"a polyline", Spline({{0, 0, 0}, {0, 0, 10}, {7, 0, 12}, {7, 0, 0}}, false, SplineType::Linear)},
     };
     for (const Case& c : cases) {

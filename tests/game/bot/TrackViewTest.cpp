@@ -160,3 +160,33 @@ TEST_F(TrackViewTest, AThingMovingOutOfReachIsSeenAgainWhereItComesBack) {
         EXPECT_EQ(Look(m_Kept).size(), leg.seen) << leg.where;
     }
 }
+
+// What is under the runner (a card or a freed figure taken along) is not ahead of it. The view
+// keeps that answer until something is re-parented, so a thing taken under the runner and put
+// back, or its group moved under it, must be seen as a fresh look sees it at each step.
+TEST_F(TrackViewTest, AThingTakenUnderTheRunnerAndPutBackIsSeenAsByAFreshLook) {
+    Place("Coin", 24, -1.f);  // first in a walk, wherever the group goes
+    engine::GameObject* group = engine::GameObject::Create("Group");
+    engine::GameObject* wall = Place("Barrier", 16, 0.5f, &group->GetTransform());
+    engine::Transform& runnerRoot = m_Rig.runner->GetTransform().GetRoot();
+    struct Step {
+        const char* what;
+        engine::Transform* wallParent;
+        engine::Transform* groupParent;
+        std::size_t seen;
+    };
+    const Step steps[] = {
+        {"both on the track", &group->GetTransform(), nullptr, 2},
+        {"the wall taken under the runner", &runnerRoot, nullptr, 1},
+        {"the wall put back in its group", &group->GetTransform(), nullptr, 2},
+        {"its group taken under the runner", &group->GetTransform(), &runnerRoot, 1},
+        {"its group put back", &group->GetTransform(), nullptr, 2},
+    };
+    for (const Step& step : steps) {
+        wall->GetTransform().SetParent(step.wallParent);
+        group->GetTransform().SetParent(step.groupParent);
+        ExpectAsFresh(step.what, false);
+        ExpectAsFresh(step.what, false);  // the kept answer, a frame later
+        EXPECT_EQ(Look(m_Kept).size(), step.seen) << step.what;
+    }
+}

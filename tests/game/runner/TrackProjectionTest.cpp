@@ -1,7 +1,7 @@
 // The shipped tracks, projected as the game projects onto them: the bounding-tree search and a
 // search from a hint (where a moving thing was last frame) find exactly the point a scan of every
 // chord finds, beside the road, above it, past both ends, and between two parts of a bending
-// track that come near each other.
+// track that come near each other; a track frame with its curve pinned answers as the frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +40,7 @@ TEST_F(TrackProjectionTest, EveryShippedTrackProjectsFromAHintAsByAFullScan) {
         ASSERT_NE(generator->m_Path.Get(), nullptr);
         const engine::Spline& s = generator->m_Path->GetSpline();
         const TrackFrame track(generator->m_Path.Get());
+        const TrackFrame pinned = track.Pinned();  // the curve taken once, as the bot's look takes it
         const float length = s.GetLength();
         Mismatches wrong;
         int compared = 0;
@@ -51,6 +52,9 @@ TEST_F(TrackProjectionTest, EveryShippedTrackProjectsFromAHintAsByAFullScan) {
                 wrong.Check(s.ProjectNear(q, hint) == full, what + ", hint " + std::to_string(hint));
             const TrackPoint plain = track.ToTrack(q), hinted = track.ToTrack(q, near + 1.f);
             wrong.Check(plain.distance == hinted.distance && plain.offset == hinted.offset && plain.height == hinted.height, what + ", track frame");
+            const TrackPoint fromPinned = pinned.ToTrack(q, near + 1.f);
+            wrong.Check(plain.distance == fromPinned.distance && plain.offset == fromPinned.offset && plain.height == fromPinned.height, what + ", pinned");
+            wrong.Check(track.SideOf(q, 1.f, near + 5.f, near) == pinned.SideOf(q, 1.f, near + 5.f, near), what + ", side, pinned");
             ++compared;
         };
         for (float d = -4; d <= length + 4; d += 1.1f) {
@@ -67,4 +71,9 @@ TEST_F(TrackProjectionTest, EveryShippedTrackProjectsFromAHintAsByAFullScan) {
         EXPECT_EQ(wrong.count, 0) << "first: " << wrong.first;
         EXPECT_GT(compared, 1000);
     }
+    // Without a path both are the straight road along +z.
+    const TrackPoint straight = TrackFrame().Pinned().ToTrack({1.5f, 0.5f, 7});
+    EXPECT_EQ(straight.distance, 7);
+    EXPECT_EQ(straight.offset, 1.5f);
+    EXPECT_EQ(straight.height, 0.5f);
 }
