@@ -60,8 +60,6 @@ constexpr int kMaxTemplateDepth = 16;
 constexpr std::size_t kMaxObjectsPerLoad = 100000;
 constexpr int kMaxHierarchyDepth = 256;
 
-/// What every builder of one load shares: the objects made so far and the templates being
-/// built, outermost first.
 /// Where references were read, for their messages.
 struct RefPlace {
     std::string objectPath;
@@ -80,6 +78,8 @@ struct PendingRef {
     const std::string& FieldPath() const { return field ? *field : fieldPath; }
 };
 
+/// What every builder of one load shares: the objects made so far and the templates being
+/// built, outermost first.
 struct LoadBudget {
     std::size_t objects = 0;
     bool exhausted = false;  // reported once; every later object is refused silently
